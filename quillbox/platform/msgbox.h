@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The modal message box. Without a title of its own it shows the program's title.
+enum class MsgBoxStyle { OkOnly, YesNoWarningYesDefault };
+enum class MsgBoxAnswer { Ok, Yes, No };
+
+MsgBoxAnswer MsgBox(QWidget *parent, const QString &text, MsgBoxStyle style = MsgBoxStyle::OkOnly,
+                    const QString &title = QString());

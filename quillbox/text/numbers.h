@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringView>
+
+#include <optional>
+
+// The value of the number that a text begins with, after any leading blanks: digits with an
+// optional sign, decimal point and exponent, read as far as they go. A text that does not begin
+// with a number reads as 0.
+double leadingNumber(QStringView text);
+
+// The whole number nearest to value, a half going to the even neighbour; nothing when it does
+// not fit a signed 32-bit integer (or is not a number at all).
+std::optional<qint32> roundToInt32(double value);

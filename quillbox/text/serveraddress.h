@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+struct ServerAddress {
+    QString host;
+    quint16 port = 110;
+    bool implicitTls = false;
+};
+
+// Reads the Server setting: "host", "host:port", "[IPv6]:port", a bare IPv6 address, and the
+// URL forms "pop3://host[:port]" (plain, port 110) and "pop3s://host[:port]" (TLS from the first
+// byte, port 995). A bare port 995 means TLS as well. Nothing for a text that names no host or
+// gives a port that is not a number from 1 to 65535.
+std::optional<ServerAddress> parseServerAddress(QStringView text);
