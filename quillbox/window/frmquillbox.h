@@ -78,6 +78,7 @@ private:
     void cmdDC_Click();
     void Form_Unload();
     void showDisconnected();
+    bool stopAfterReply();
 
     // Message operations
     void ShowBody(qint32 n);

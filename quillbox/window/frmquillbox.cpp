@@ -1,0 +1,284 @@
+#include "window/frmquillbox.h"
+
+#include "platform/socketcontrol.h"
+#include "platform/tabstrip.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace {
+// Positions and sizes are designed in twips; at 96 dots per inch 15 twips make one pixel.
+constexpr int px(int twips) { return twips / 15; }
+QRect twipRect(int left, int top, int width, int height)
+{
+    return {px(left), px(top), px(width), px(height)};
+}
+
+// A password box shows "*" for every character, whatever the style would draw.
+class AsteriskPasswordStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption,
+                        const QString &toolTip, const QRect &geometry)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setToolTip(toolTip);
+    button->setGeometry(geometry);
+    // Enter presses the button that has the focus, as in a dialog.
+    button->setAutoDefault(true);
+    return button;
+}
+
+QLineEdit *makeBox(QWidget *parent, const char *name, const QString &toolTip, const QRect &geometry,
+                   bool readOnly)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setToolTip(toolTip);
+    box->setAccessibleName(toolTip);
+    box->setGeometry(geometry);
+    box->setReadOnly(readOnly);
+    return box;
+}
+
+QPlainTextEdit *makeLog(QWidget *parent, const char *name, const QString &toolTip)
+{
+    auto *log = new QPlainTextEdit(parent);
+    log->setObjectName(QLatin1String(name));
+    log->setToolTip(toolTip);
+    log->setAccessibleName(toolTip);
+    log->setGeometry(twipRect(0, 0, 8775, 3375));
+    log->setReadOnly(true);
+    log->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    log->setLineWrapMode(QPlainTextEdit::NoWrap);
+    log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return log;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, const QRect &geometry,
+                  QWidget *buddy)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setBuddy(buddy);
+    return label;
+}
+}
+
+frmQuillbox::frmQuillbox(modQuillbox &settings, SettingsStore &store, SecretStore &secrets,
+                         QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , mod(settings)
+    , store(store)
+    , secrets(secrets)
+{
+    createControls();
+    replyTimer.setSingleShot(true);
+    replyTimer.setInterval(60000);
+    connect(&replyTimer, &QTimer::timeout, this, [this] {
+        if (waitDepth > 0)
+            tcpIn_Error(10060, QStringLiteral("No reply from the server within %1 seconds")
+                                   .arg(replyTimer.interval() / 1000.0));
+    });
+    Form_Initialize();
+    Form_Load();
+}
+
+frmQuillbox::~frmQuillbox() = default;
+
+void frmQuillbox::setReplyTimeout(int milliseconds)
+{
+    replyTimer.setInterval(milliseconds);
+}
+
+void frmQuillbox::createControls()
+{
+    setObjectName(QStringLiteral("frmQuillbox"));
+    setWindowTitle(QStringLiteral("Quillbox"));
+    setFixedSize(px(9330), px(6720));
+
+    cmdConnect = makeButton(this, "cmdConnect", tr("Connect"), tr("Connects and fetches headers"),
+                            twipRect(120, 120, 1215, 495));
+    cmdConnect->setDefault(true);
+    cmdDelete = makeButton(this, "cmdDelete", tr("Delete"), tr("Deletes selected message"),
+                           twipRect(120, 765, 1215, 495));
+    cmdRset = makeButton(this, "cmdRset", tr("Reset"), tr("Resets (cancels) deletions"),
+                         twipRect(120, 1395, 1215, 495));
+    cmdDC = makeButton(this, "cmdDC", tr("Disconnect"),
+                       tr("Disconnects from server, commits all deletions"),
+                       twipRect(120, 2040, 1215, 495));
+    cmdDelete->setEnabled(false);
+    cmdRset->setEnabled(false);
+    cmdDC->setEnabled(false);
+
+    lstHeaders = new QListWidget(this);
+    lstHeaders->setObjectName(QStringLiteral("lstHeaders"));
+    lstHeaders->setToolTip(tr("List of subjects -- double-click to retrieve body"));
+    lstHeaders->setAccessibleName(lstHeaders->toolTip());
+    lstHeaders->setGeometry(twipRect(1440, 0, 7815, 1845));
+    lstHeaders->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstHeaders->setUniformItemSizes(true);
+
+    txtFrom = makeBox(this, "txtFrom", tr("Name of sender"), twipRect(1440, 2040, 3255, 495), true);
+    txtDate = makeBox(this, "txtDate", tr("Date sent"), twipRect(4800, 2040, 2775, 495), true);
+    txtBytes = makeBox(this, "txtBytes", tr("Number of bytes"), twipRect(7680, 2040, 1575, 495), true);
+
+    tabOutput = new TabStrip(this);
+    tabOutput->setObjectName(QStringLiteral("tabOutput"));
+    tabOutput->setAccessibleName(tr("Pages"));
+    tabOutput->setGeometry(twipRect(120, 2640, 9135, 3975));
+    tabOutput->addTab(tr("Text"), tr("Message text"));
+    tabOutput->addTab(tr("Status"), tr("Server status"));
+    tabOutput->addTab(tr("Settings"), tr("User and server configuration"));
+
+    // The pages lie over the tab strip, all visible and enabled; the one in front is the one
+    // seen. Covered pages keep their places in the tab order and their access keys.
+    for (int i = 0; i < 3; ++i) {
+        fraHolder[i] = new QFrame(this);
+        fraHolder[i]->setObjectName(QStringLiteral("fraHolder(%1)").arg(i));
+        fraHolder[i]->setGeometry(twipRect(240, 3120, 8775, 3375));
+        fraHolder[i]->setFrameShape(QFrame::NoFrame);
+        fraHolder[i]->setAutoFillBackground(true);
+    }
+    txtOutput = makeLog(fraHolder[0], "txtOutput", tr("Message body text"));
+    txtStatus = makeLog(fraHolder[1], "txtStatus", tr("Server status messages"));
+
+    fraTab0 = new QFrame(fraHolder[2]);
+    fraTab0->setObjectName(QStringLiteral("fraTab(0)"));
+    fraTab0->setGeometry(twipRect(1680, 0, 5175, 2895));
+    fraTab0->setFrameShape(QFrame::Box);
+    fraTab0->setFrameShadow(QFrame::Plain);
+
+    txtServer = makeBox(fraTab0, "txtServer", tr("Address of your POP server"),
+                        twipRect(1080, 360, 3975, 375), false);
+    txtID = makeBox(fraTab0, "txtID", tr("Your email account name"),
+                    twipRect(1080, 1080, 3975, 375), false);
+    txtPW = makeBox(fraTab0, "txtPW", tr("Your email account password"),
+                    twipRect(1080, 1800, 3975, 375), false);
+    txtPW->setEchoMode(QLineEdit::Password);
+    txtPW->setAttribute(Qt::WA_InputMethodEnabled, false);
+    auto *asterisks = new AsteriskPasswordStyle;
+    asterisks->setParent(txtPW);
+    txtPW->setStyle(asterisks);
+    lblServer = makeLabel(fraTab0, "lblServer", tr("&Server: "), twipRect(345, 480, 555, 195), txtServer);
+    lblID = makeLabel(fraTab0, "lblID", tr("&ID: "), twipRect(645, 1260, 255, 195), txtID);
+    lblPW = makeLabel(fraTab0, "lblPW", tr("&Password: "), twipRect(120, 1920, 780, 195), txtPW);
+
+    chkPersistPW = new QCheckBox(tr("Remember Password?"), fraTab0);
+    chkPersistPW->setObjectName(QStringLiteral("chkPersistPW"));
+    chkPersistPW->setToolTip(tr("If checked, you won't have to re-enter password"));
+    chkPersistPW->setGeometry(twipRect(240, 2400, 2175, 375));
+    cmdSave = makeButton(fraTab0, "cmdSave", tr("Sa&ve"), tr("Saves the server, account and password settings"),
+                         twipRect(3240, 2280, 1215, 495));
+    cmdSave->setEnabled(false);
+
+    // Tab order: Connect, Disconnect, Delete, Reset, the list, Date, From, Bytes, the tabs, the
+    // two text pages, then the settings.
+    const QList<QWidget *> order = {cmdConnect, cmdDC,    cmdDelete, cmdRset,   lstHeaders,
+                                    txtDate,    txtFrom,  txtBytes,  tabOutput, txtOutput,
+                                    txtStatus,  txtServer, txtID,    txtPW,     chkPersistPW,
+                                    cmdSave};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    tcpIn = new SocketControl(this);
+    tcpIn->setObjectName(QStringLiteral("tcpIn"));
+
+    connect(tabOutput, &TabStrip::Click, this, &frmQuillbox::tabOutput_Click);
+    connect(txtServer, &QLineEdit::textChanged, this, &frmQuillbox::txtServer_Change);
+    connect(txtID, &QLineEdit::textChanged, this, &frmQuillbox::txtID_Change);
+    connect(txtPW, &QLineEdit::textChanged, this, &frmQuillbox::txtPW_Change);
+    connect(chkPersistPW, &QCheckBox::stateChanged, this, &frmQuillbox::chkPersistPW_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmQuillbox::cmdSave_Click);
+    connect(cmdConnect, &QPushButton::clicked, this, &frmQuillbox::cmdConnect_Click);
+    connect(cmdDC, &QPushButton::clicked, this, &frmQuillbox::cmdDC_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmQuillbox::cmdDelete_Click);
+    connect(cmdRset, &QPushButton::clicked, this, &frmQuillbox::cmdRset_Click);
+    connect(lstHeaders, &QListWidget::currentRowChanged, this, &frmQuillbox::lstHeaders_Click);
+    connect(lstHeaders, &QListWidget::itemActivated, this, &frmQuillbox::lstHeaders_DblClick);
+    connect(tcpIn, &SocketControl::DataArrival, this, &frmQuillbox::tcpIn_DataArrival);
+    connect(tcpIn, &SocketControl::Closed, this, &frmQuillbox::tcpIn_Close);
+    connect(tcpIn, &SocketControl::Error, this, &frmQuillbox::tcpIn_Error);
+
+    cmdConnect->setFocus();
+}
+
+void frmQuillbox::Form_Load()
+{
+    fraHolder[0]->raise();
+}
+
+void frmQuillbox::tabOutput_Click()
+{
+    fraHolder[tabOutput->SelectedItem() - 1]->raise();
+    if (tabOutput->SelectedItem() != 3)
+        return;
+    // The last move wins: the focus ends in the first empty box, server before account before
+    // password. Blanks count as filled.
+    txtServer->setFocus();
+    if (txtPW->text().isEmpty())
+        txtPW->setFocus();
+    if (txtID->text().isEmpty())
+        txtID->setFocus();
+    if (txtServer->text().isEmpty())
+        txtServer->setFocus();
+}
+
+// Every writer of the status log adds its piece right after the current text: no separator, no
+// line break. The server's replies bring their own line ends.
+void frmQuillbox::appendStatus(const QString &piece)
+{
+    QTextCursor end(txtStatus->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(piece);
+}
+
+// Enter presses Connect, the window's default button, unless a button with the focus took it.
+void frmQuillbox::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (cmdConnect->isEnabled())
+            cmdConnect->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmQuillbox::closeEvent(QCloseEvent *event)
+{
+    // Inside a wait the window cannot go yet: the wait ends at once and the window closes as soon
+    // as the handler that was waiting has returned.
+    if (waitDepth > 0) {
+        closeRequested = true;
+        event->ignore();
+        return;
+    }
+    closeRequested = false;
+    Form_Unload();
+    event->accept();
+}

@@ -1,0 +1,114 @@
+// The command channel: one command line at a time, then a wait until the data received since
+// forms the reply the caller expects, the server closes, or the socket fails.
+#include "window/frmquillbox.h"
+
+#include "platform/socketcontrol.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+
+namespace {
+const QString StatusOk = QStringLiteral("+OK");
+const QString StatusError = QStringLiteral("-ER");
+const QString MultilineEnd = QStringLiteral("\r\n.\r\n");
+}
+
+void frmQuillbox::ClearReply()
+{
+    ReplyHead.clear();
+    LastChunk.clear();
+    ReplyBuffer.clear();
+    ReplyTail.clear();
+}
+
+void frmQuillbox::SendCommand(const QString &text)
+{
+    ClearReply();
+    // Nothing goes out on a connection that is gone; the wait that follows meets the error.
+    tcpIn->SendData(text + QStringLiteral("\r\n"));
+}
+
+void frmQuillbox::tcpIn_DataArrival()
+{
+    const QString block = tcpIn->GetData();
+    if (block.isEmpty())
+        return;
+    ReplyBuffer += block;
+    LastChunk = block;
+    ReplyHead = ReplyBuffer.left(3);
+    ReplyTail = ReplyBuffer.right(5);
+    if (waitDepth > 0)
+        replyTimer.start();   // the time limit counts from the last data received
+}
+
+void frmQuillbox::tcpIn_Close()
+{
+    SocketClosed = true;
+}
+
+void frmQuillbox::tcpIn_Error(int number, const QString &description)
+{
+    appendStatus(QStringLiteral("***Quillbox: TCP/IP Error %1: %2").arg(number).arg(description));
+    SocketError = true;
+}
+
+// True when the exchange in progress cannot go on: the connection failed, or the window is
+// closing.
+bool frmQuillbox::exchangeBroken() const
+{
+    return SocketError || closeRequested;
+}
+
+void frmQuillbox::WaitReply(ReplyKind kind, QString &reply)
+{
+    ++waitDepth;
+    replyTimer.start();
+    const auto finish = [this] {
+        replyTimer.stop();
+        // A close asked for during the wait happens once the waiting handler has returned.
+        if (--waitDepth == 0 && closeRequested)
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    };
+    const auto takeReply = [&] {
+        appendStatus(LastChunk);
+        reply = ReplyHead;
+        finish();
+    };
+
+    for (;;) {
+        // The completion test comes first: a reply that is already complete ends the wait even
+        // when an error has been reported since.
+        switch (kind) {
+        case ReplyKind::ReplyStatus:
+            if (ReplyHead == StatusOk || ReplyHead == StatusError)
+                return takeReply();
+            break;
+        case ReplyKind::ReplyMultiline:
+            if (ReplyHead == StatusError)
+                return takeReply();
+            if (ReplyTail == MultilineEnd)
+                return finish();
+            break;
+        case ReplyKind::ReplyClosed:
+            if (SocketClosed) {
+                reply = StatusOk;
+                return finish();
+            }
+            break;
+        }
+
+        // A server that has closed the connection will never complete this reply.
+        if (SocketClosed && !SocketError)
+            tcpIn_Error(10054, tr("The server closed the connection before its reply was complete"));
+        if (SocketError) {
+            tcpIn->Close();
+            cmdConnect->setEnabled(true);
+            return finish();
+        }
+        if (closeRequested)
+            return finish();
+
+        // Sleep until something happens (data, a click, the time limit) instead of spinning.
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
