@@ -1,0 +1,108 @@
+#include "text/replyfields.h"
+
+#include "text/numbers.h"
+
+namespace {
+
+const QStringView lineEnd = u"\r\n";
+
+// The reply's first line, without its line end; all of it when no line end has arrived.
+QStringView statusLine(QStringView reply)
+{
+    const qsizetype end = reply.indexOf(lineEnd);
+    return end < 0 ? reply : reply.first(end);
+}
+
+// Whether the text begins with something that leadingNumber reads as a number rather than as
+// the 0 of "no number at all".
+bool beginsWithNumber(QStringView text)
+{
+    qsizetype at = 0;
+    if (at < text.size() && (text[at] == u'-' || text[at] == u'+'))
+        ++at;
+    if (at < text.size() && text[at] == u'.')
+        ++at;
+    return at < text.size() && text[at] >= u'0' && text[at] <= u'9';
+}
+
+// A whole number of decimal digits alone, as in the lines of a reply to "LIST".
+std::optional<qint32> plainNumber(QStringView text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint32 value = text.toInt(&ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+} // namespace
+
+QString cutField(QStringView reply, QStringView label, qsizetype skip, QStringView endMarker)
+{
+    const qsizetype labelAt = reply.indexOf(label, 0, Qt::CaseInsensitive);
+    if (labelAt < 0)
+        return {};
+    const qsizetype start = labelAt + skip;
+    if (start > reply.size())
+        return {};
+    const qsizetype end = reply.indexOf(endMarker, start);
+    if (end < 0)
+        return {};
+    return reply.sliced(start, end - start).toString();
+}
+
+qint32 messageCount(QStringView statReply)
+{
+    const QString field = cutField(statReply, u" ", 1, u" ");
+    const std::optional<qint32> count = roundToInt32(leadingNumber(field));
+    return count && *count > 0 ? *count : 0;
+}
+
+std::optional<qint32> statusLineSize(QStringView reply)
+{
+    const QStringView status = u"+OK ";
+    const QStringView line = statusLine(reply);
+    if (!line.startsWith(status, Qt::CaseInsensitive))
+        return std::nullopt;
+    QStringView field = line.sliced(status.size());
+    if (const qsizetype blank = field.indexOf(u' '); blank >= 0)
+        field = field.first(blank);
+    if (!beginsWithNumber(field))
+        return std::nullopt;
+    const std::optional<qint32> size = roundToInt32(leadingNumber(field));
+    if (!size || *size < 0)
+        return std::nullopt;
+    return size;
+}
+
+QHash<qint32, qint32> listSizes(QStringView listReply)
+{
+    QHash<qint32, qint32> sizes;
+    if (!listReply.startsWith(u"+OK", Qt::CaseInsensitive))
+        return sizes;
+    const auto lines = listReply.split(lineEnd);
+    // The first line is the status line; the closing "." or the end of what arrived ends the list.
+    for (qsizetype i = 1; i < lines.size() && lines[i] != u"."; ++i) {
+        const auto words = lines[i].split(u' ', Qt::SkipEmptyParts);
+        if (words.size() < 2)
+            continue;
+        const std::optional<qint32> number = plainNumber(words[0]);
+        const std::optional<qint32> size = plainNumber(words[1]);
+        if (number && size && *number > 0)
+            sizes.insert(*number, *size);
+    }
+    return sizes;
+}
+
+HeaderFields headerFields(QStringView topReply)
+{
+    return {
+        cutField(topReply, u"from:", 5, lineEnd),
+        cutField(topReply, u"subject:", 8, lineEnd),
+        cutField(topReply, u"date:", 5, lineEnd),
+    };
+}

@@ -1,0 +1,103 @@
+#include "text/serveraddress.h"
+
+namespace {
+
+constexpr quint16 plainPort = 110;
+constexpr quint16 tlsPort = 995;
+
+std::optional<quint16> portNumber(QStringView text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const uint port = text.toUInt(&ok);
+    if (!ok || port == 0 || port > 65535)
+        return std::nullopt;
+    return quint16(port);
+}
+
+bool isHostName(QStringView host)
+{
+    if (host.isEmpty())
+        return false;
+    for (QChar c : host) {
+        if (c.isSpace() || c == u'/' || c == u'@' || c == u'[' || c == u']')
+            return false;
+    }
+    return true;
+}
+
+// "host", "host:port", "[address]:port" or a bare IPv6 address, with the port to use when none
+// is given.
+std::optional<ServerAddress> hostAndPort(QStringView text, quint16 defaultPort)
+{
+    QStringView host = text;
+    QStringView port;
+    bool portGiven = false;
+    if (text.startsWith(u'[')) {
+        const qsizetype close = text.indexOf(u']');
+        if (close < 0)
+            return std::nullopt;
+        host = text.sliced(1, close - 1);
+        const QStringView rest = text.sliced(close + 1);
+        if (!rest.isEmpty()) {
+            if (!rest.startsWith(u':'))
+                return std::nullopt;
+            port = rest.sliced(1);
+            portGiven = true;
+        }
+    } else if (text.count(u':') == 1) {
+        const qsizetype colon = text.indexOf(u':');
+        host = text.first(colon);
+        port = text.sliced(colon + 1);
+        portGiven = true;
+    }
+    // More than one colon without brackets: an IPv6 address alone, which leaves no room for a port.
+
+    if (!isHostName(host))
+        return std::nullopt;
+    ServerAddress address{host.toString(), defaultPort, false};
+    if (portGiven) {
+        const std::optional<quint16> number = portNumber(port);
+        if (!number)
+            return std::nullopt;
+        address.port = *number;
+    }
+    return address;
+}
+
+} // namespace
+
+std::optional<ServerAddress> parseServerAddress(QStringView text)
+{
+    text = text.trimmed();
+    const QStringView schemeEnd = u"://";
+    const qsizetype schemeAt = text.indexOf(schemeEnd);
+    if (schemeAt < 0) {
+        std::optional<ServerAddress> address = hostAndPort(text, plainPort);
+        // Port 995 is POP3 over TLS from the first byte (RFC 8314), so a bare host:995 means TLS.
+        if (address)
+            address->implicitTls = address->port == tlsPort;
+        return address;
+    }
+
+    const QStringView scheme = text.first(schemeAt);
+    bool implicitTls = false;
+    if (scheme.compare(u"pop3s", Qt::CaseInsensitive) == 0)
+        implicitTls = true;
+    else if (scheme.compare(u"pop3", Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+
+    QStringView authority = text.sliced(schemeAt + schemeEnd.size());
+    if (authority.endsWith(u'/'))
+        authority.chop(1);
+    std::optional<ServerAddress> address =
+        hostAndPort(authority, implicitTls ? tlsPort : plainPort);
+    if (address)
+        address->implicitTls = implicitTls;
+    return address;
+}
