@@ -1,11 +1,12 @@
 #include "platform/msgbox.h"
 
-#include <QApplication>
+#include "quillbox_version.h"
+
 #include <QMessageBox>
 
 MsgBoxAnswer MsgBox(QWidget *parent, const QString &text, MsgBoxStyle style, const QString &title)
 {
-    const QString caption = title.isEmpty() ? QApplication::applicationDisplayName() : title;
+    const QString caption = title.isEmpty() ? QString::fromLatin1(VersionRecord::ProductName) : title;
     QMessageBox box(parent);
     box.setWindowTitle(caption);
     box.setText(text);

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-// The modal message box. Without a title of its own it shows the program's title.
+// The modal message box. Without a title of its own it shows the program's name.
 enum class MsgBoxStyle { OkOnly, YesNoWarningYesDefault };
 enum class MsgBoxAnswer { Ok, Yes, No };
 

@@ -1,5 +1,8 @@
 #include "platform/tabstrip.h"
 
+#include <QStyleOptionTabWidgetFrame>
+#include <QStylePainter>
+
 TabStrip::TabStrip(QWidget *parent)
     : QTabBar(parent)
 {
@@ -22,4 +25,20 @@ int TabStrip::SelectedItem() const
 void TabStrip::SelectItem(int position)
 {
     setCurrentIndex(position - 1);
+}
+
+// The strip is as large as the pages it carries: below the row of tabs it draws the panel that
+// the pages are laid over.
+void TabStrip::paintEvent(QPaintEvent *event)
+{
+    QStyleOptionTabWidgetFrame panel;
+    panel.initFrom(this);
+    panel.shape = shape();
+    const int tabRowHeight = count() > 0 ? tabRect(0).height() : 0;
+    panel.rect = rect().adjusted(0, tabRowHeight - 1, 0, 0);
+    panel.tabBarSize = QSize(width(), tabRowHeight);
+    QStylePainter painter(this);
+    painter.drawPrimitive(QStyle::PE_FrameTabWidget, panel);
+    painter.end();
+    QTabBar::paintEvent(event);
 }

@@ -17,4 +17,7 @@ public:
 
 signals:
     void Click();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };

@@ -114,8 +114,10 @@ bool frmQuillbox::FetchHeaders()
         return false;
     }
 
-    // Many servers leave the size out of their answer to TOP; then one LIST gives every size.
+    // Many servers leave the size out of their answer to TOP; when the first accepted TOP brings
+    // none, one LIST gives every size.
     std::optional<QHash<qint32, qint32>> listedSizes;
+    bool sizesChecked = false;
     Messages.reserve(qsizetype(count) + 1);
     for (qint32 n = 1; n <= count; ++n) {
         Messages.resize(qsizetype(n) + 1);
@@ -130,12 +132,17 @@ bool frmQuillbox::FetchHeaders()
         entry.Subject = fields.subject;
         entry.Date = fields.date;
         const std::optional<qint32> size = statusLineSize(ReplyBuffer);
-        if (n == 1 && !size) {
-            SendCommand(QStringLiteral("LIST"));
-            WaitReply(ReplyKind::ReplyMultiline, Reply);
-            if (stopAfterReply())
-                return false;
-            listedSizes = listSizes(ReplyBuffer);
+        if (!sizesChecked && ReplyHead == StatusOk) {
+            sizesChecked = true;
+            if (!size) {
+                SendCommand(QStringLiteral("LIST"));
+                WaitReply(ReplyKind::ReplyMultiline, Reply);
+                if (stopAfterReply())
+                    return false;
+                listedSizes = listSizes(ReplyBuffer);
+                for (qint32 earlier = 1; earlier < n; ++earlier)
+                    Messages[earlier].Bytes = listedSizes->value(earlier, 0);
+            }
         }
         entry.Bytes = listedSizes ? listedSizes->value(n, 0) : size.value_or(0);
         lstHeaders->addItem(entry.Subject);
