@@ -1,0 +1,100 @@
+#include "urlwick.h"
+
+#include "host/errorstate.h"
+#include "host/eventpump.h"
+#include "host/propertyconversion.h"
+#include "host/systemtext.h"
+
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString EnabledKey = u"Enabled"_s;
+const QString BorderStyleKey = u"BorderStyle"_s;
+const QString FailureHandle = u"Failure"_s;
+} // namespace
+
+bool Urlwick::Enabled() const
+{
+    return enabled;
+}
+
+void Urlwick::setEnabled(bool New_Enabled)
+{
+    enabled = New_Enabled;
+    PropertyChanged(EnabledKey);
+}
+
+qint16 Urlwick::BorderStyle() const
+{
+    return borderStyle;
+}
+
+void Urlwick::setBorderStyle(qint16 New_BorderStyle)
+{
+    borderStyle = New_BorderStyle;
+    PropertyChanged(BorderStyleKey);
+}
+
+Result<qint32> Urlwick::FetchURL(const QString &URL, const QString &hURL)
+{
+    if (std::optional<HostError> failure = AsyncRead(URL, hURL))
+        return *failure;
+    return 0;
+}
+
+QVariant Urlwick::CancelURL(const QString &hURL)
+{
+    // A handle with nothing pending is no error to the caller.
+    std::ignore = CancelAsyncRead(hURL);
+    EventPump::run();
+    return {};
+}
+
+void Urlwick::UserControl_InitProperties()
+{
+    enabled = false;
+    borderStyle = 0;
+}
+
+std::optional<HostError> Urlwick::UserControl_ReadProperties(const PropertyBag &PropBag)
+{
+    const Result<bool> savedEnabled = toTruthValue(PropBag.ReadProperty(EnabledKey, 0));
+    if (!savedEnabled)
+        return savedEnabled.error();
+    enabled = savedEnabled.value();
+
+    const Result<qint16> savedBorderStyle = toInt16(PropBag.ReadProperty(BorderStyleKey, 0));
+    if (!savedBorderStyle)
+        return savedBorderStyle.error();
+    borderStyle = savedBorderStyle.value();
+    return std::nullopt;
+}
+
+void Urlwick::UserControl_WriteProperties(PropertyBag &PropBag)
+{
+    PropBag.WriteProperty(EnabledKey, enabled, 0);
+    PropBag.WriteProperty(BorderStyleKey, borderStyle, 0);
+}
+
+void Urlwick::UserControl_AsyncReadComplete(AsyncProperty &AsyncProp)
+{
+    ErrorState err;
+    // The value is read first: a failed download raises no success event.
+    err.trap([&]() -> std::optional<HostError> {
+        const Result<QByteArray> bytes = AsyncProp.Value();
+        if (!bytes)
+            return bytes.error();
+        emit DocReceived(textFromSystemCodePage(bytes.value()), AsyncProp.PropertyName());
+        return std::nullopt;
+    });
+    if (!err.holdsError())
+        return;
+
+    // The finished download has already left the host, so this cancel stops nothing; it does run
+    // the event pump, so other handlers may run before the failure is reported. The description
+    // is the download's own, kept in this completion's error state.
+    std::ignore = CancelURL(AsyncProp.PropertyName());
+    emit DocReceived(err.description(), FailureHandle);
+}

@@ -1,0 +1,12 @@
+#include "eventpump.h"
+
+#include <QCoreApplication>
+
+namespace EventPump {
+
+void run()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+} // namespace EventPump

@@ -1,0 +1,101 @@
+#include "httpfixture.h"
+
+#include <QTcpSocket>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 404: return "Not Found";
+    default: return "Status";
+    }
+}
+
+QByteArray head(const HttpFixture::Response &response)
+{
+    QByteArray text = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
+            + reasonPhrase(response.status) + "\r\n";
+    text += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    text += "Content-Type: application/octet-stream\r\nConnection: close\r\n";
+    for (const auto &[name, value] : response.headers)
+        text += name + ": " + value + "\r\n";
+    return text + "\r\n";
+}
+
+} // namespace
+
+HttpFixture::HttpFixture(QObject *parent) : QObject(parent)
+{
+    connect(&server, &QTcpServer::newConnection, this, &HttpFixture::accept);
+}
+
+bool HttpFixture::listen()
+{
+    return server.listen(QHostAddress::LocalHost, 0);
+}
+
+QUrl HttpFixture::url(const QString &path) const
+{
+    return QUrl(u"http://127.0.0.1:%1%2"_s.arg(server.serverPort()).arg(path));
+}
+
+void HttpFixture::serve(const QByteArray &path, const Response &response)
+{
+    responses.insert(path, response);
+}
+
+void HttpFixture::finish(const QByteArray &path)
+{
+    for (auto it = stalled.begin(); it != stalled.end();) {
+        if (it->second != path) {
+            ++it;
+            continue;
+        }
+        const Response &response = responses[path];
+        it->first->write(response.body.mid(response.stallAfter.value_or(0)));
+        it->first->disconnectFromHost();
+        it = stalled.erase(it);
+    }
+}
+
+void HttpFixture::accept()
+{
+    while (QTcpSocket *socket = server.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            ++closedCount;
+            received.remove(socket);
+            stalled.removeIf([socket](const auto &entry) { return entry.first == socket; });
+            socket->deleteLater();
+        });
+    }
+}
+
+void HttpFixture::readRequest(QTcpSocket *socket)
+{
+    QByteArray &buffer = received[socket];
+    buffer += socket->readAll();
+    if (!buffer.contains("\r\n\r\n"))
+        return;
+
+    // "GET /path HTTP/1.1": the path is the second word of the first line.
+    const QByteArray path = buffer.left(buffer.indexOf("\r\n")).split(' ').value(1);
+    buffer.clear();
+    requested << path;
+
+    const Response response = responses.value(path, Response{404, "no such document", {}, {}});
+    socket->write(head(response));
+    if (response.stallAfter) {
+        socket->write(response.body.left(*response.stallAfter));
+        stalled.append({socket, path});
+        return;
+    }
+    socket->write(response.body);
+    socket->disconnectFromHost();
+}

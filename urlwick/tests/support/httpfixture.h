@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QTcpServer>
+#include <QUrl>
+
+#include <optional>
+#include <utility>
+
+class QTcpSocket;
+
+// A small HTTP/1.1 server on 127.0.0.1 for the download tests. Each path answers with a response
+// set by the test (unknown paths with 404); a response may stop partway through its body and hold
+// the connection open, to play a slow server, until the test finishes it.
+class HttpFixture : public QObject
+{
+    Q_OBJECT
+public:
+    struct Response {
+        int status = 200;
+        QByteArray body;
+        QList<std::pair<QByteArray, QByteArray>> headers;
+        // Send the head and only this many bytes of the body, then wait for finish().
+        std::optional<qsizetype> stallAfter;
+    };
+
+    explicit HttpFixture(QObject *parent = nullptr);
+
+    // Listens on 127.0.0.1 on a free port.
+    [[nodiscard]] bool listen();
+    QUrl url(const QString &path) const;
+
+    void serve(const QByteArray &path, const Response &response);
+    // Sends the rest of every stalled response for path and closes its connections.
+    void finish(const QByteArray &path);
+
+    QList<QByteArray> requestedPaths() const { return requested; }
+    int closedConnections() const { return closedCount; }
+
+private:
+    void accept();
+    void readRequest(QTcpSocket *socket);
+
+    QTcpServer server;
+    QHash<QByteArray, Response> responses;
+    QHash<QTcpSocket *, QByteArray> received;
+    QList<std::pair<QTcpSocket *, QByteArray>> stalled;  // socket and the path it asked for
+    QList<QByteArray> requested;
+    int closedCount = 0;
+};

@@ -1,0 +1,210 @@
+#include "control/urlwick.h"
+#include "support/httpfixture.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int EventWait = 10000;  // ms; a local download ends long before this
+constexpr int QuietWait = 200;    // ms in which nothing more may arrive
+
+QByteArray everyByte()
+{
+    QByteArray bytes;
+    for (int byte = 0; byte < 256; ++byte)
+        bytes.append(char(byte));
+    return bytes;
+}
+
+} // namespace
+
+class TestUrlwickFetch : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void fetchesDocument_data();
+    void fetchesDocument();
+    void failedDownloadEndsInOneFailure_data();
+    void failedDownloadEndsInOneFailure();
+    void failedStartRaisesToCaller_data();
+    void failedStartRaisesToCaller();
+    void cancelStopsSlowDocument();
+    void twoHandlesEndInTheirOwnEvents();
+    void cancelOfUnknownHandleIsQuietAndPumps();
+
+private:
+    HttpFixture server;
+    QTemporaryDir files;
+    std::unique_ptr<Urlwick> control;
+    std::unique_ptr<QSignalSpy> received;
+};
+
+void TestUrlwickFetch::initTestCase()
+{
+    QVERIFY(server.listen());
+    QVERIFY(files.isValid());
+
+    server.serve("/bytes", {200, everyByte(), {}, {}});
+    server.serve("/empty", {200, {}, {}, {}});
+    server.serve("/moved", {302, {}, {{"Location", "/text"}}, {}});
+    server.serve("/text", {200, "here it is", {}, {}});
+    server.serve("/slow", {200, "first half, second half", {}, 11});
+    server.serve("/second", {200, "second document", {}, 0});
+
+    QFile file(files.filePath(u"local.txt"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("from a file\n");
+}
+
+void TestUrlwickFetch::init()
+{
+    control = std::make_unique<Urlwick>();
+    control->initNew();
+    received = std::make_unique<QSignalSpy>(control.get(), &Urlwick::DocReceived);
+}
+
+void TestUrlwickFetch::cleanup()
+{
+    received.reset();
+    control.reset();
+}
+
+void TestUrlwickFetch::fetchesDocument_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("document");
+
+    QString everyByteText;
+    for (int byte = 0; byte < 256; ++byte)
+        everyByteText.append(byte < 128 ? QChar(byte) : QChar::ReplacementCharacter);
+
+    QTest::newRow("bytes 0 to 255") << server.url(u"/bytes"_s).toString() << everyByteText;
+    QTest::newRow("zero bytes") << server.url(u"/empty"_s).toString() << QString();
+    QTest::newRow("redirect followed") << server.url(u"/moved"_s).toString() << u"here it is"_s;
+    QTest::newRow("file URL") << QUrl::fromLocalFile(files.filePath(u"local.txt"_s)).toString()
+                              << u"from a file\n"_s;
+}
+
+void TestUrlwickFetch::fetchesDocument()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, document);
+
+    const QString handle = u"my handle"_s;
+    const Result<qint32> fetched = control->FetchURL(url, handle);
+    QVERIFY(fetched);
+    QCOMPARE(fetched.value(), 0);
+
+    QVERIFY(received->wait(EventWait));
+    QCOMPARE(received->first().at(0).toString(), document);
+    QCOMPARE(received->first().at(1).toString(), handle);
+    QVERIFY(!received->wait(QuietWait));
+}
+
+void TestUrlwickFetch::failedDownloadEndsInOneFailure_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("descriptionPart");
+    QTest::addColumn<int>("timeoutMs");
+
+    QTest::newRow("404") << server.url(u"/missing"_s).toString() << u"Not Found"_s << 30000;
+    QTest::newRow("unknown host") << u"http://no-such-host.invalid/"_s << u"no-such-host.invalid"_s
+                                  << 30000;
+    QTest::newRow("missing file")
+            << QUrl::fromLocalFile(files.filePath(u"absent.txt"_s)).toString()
+            << u"No such file"_s << 30000;
+    QTest::newRow("stalled past the time limit")
+            << server.url(u"/slow"_s).toString() << u"timed out"_s << 300;
+}
+
+void TestUrlwickFetch::failedDownloadEndsInOneFailure()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, descriptionPart);
+    QFETCH(int, timeoutMs);
+
+    control->setTransferTimeout(std::chrono::milliseconds(timeoutMs));
+    QVERIFY(control->FetchURL(url, u"h1"_s));
+    QVERIFY(received->wait(EventWait));
+    const QString description = received->first().at(0).toString();
+    QVERIFY2(description.contains(descriptionPart), qPrintable(description));
+    QCOMPARE(received->first().at(1).toString(), u"Failure"_s);
+    QVERIFY(!received->wait(QuietWait));
+}
+
+void TestUrlwickFetch::failedStartRaisesToCaller_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<ErrorNumber>("number");
+
+    QTest::newRow("empty") << QString() << ErrorNumber::NoUrl;
+    QTest::newRow("malformed") << u"http://exa mple.com/"_s << ErrorNumber::MalformedUrl;
+    QTest::newRow("unsupported scheme") << u"gopher://example.com/"_s << ErrorNumber::UnsupportedScheme;
+}
+
+void TestUrlwickFetch::failedStartRaisesToCaller()
+{
+    QFETCH(QString, url);
+    QFETCH(ErrorNumber, number);
+
+    const Result<qint32> fetched = control->FetchURL(url, u"h1"_s);
+    QVERIFY(!fetched);
+    QCOMPARE(fetched.error().number, number);
+    QVERIFY(!fetched.error().description.isEmpty());
+    QVERIFY(!received->wait(QuietWait));
+}
+
+void TestUrlwickFetch::cancelStopsSlowDocument()
+{
+    const int closedBefore = server.closedConnections();
+    const qsizetype requestsBefore = server.requestedPaths().count("/slow");
+    QVERIFY(control->FetchURL(server.url(u"/slow"_s).toString(), u"slow one"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(server.requestedPaths().count("/slow"), requestsBefore + 1, EventWait);
+
+    QCOMPARE(control->CancelURL(u"slow one"_s), QVariant());
+    QTRY_COMPARE_WITH_TIMEOUT(server.closedConnections(), closedBefore + 1, EventWait);
+    server.finish("/slow");
+    QVERIFY(!received->wait(QuietWait));
+}
+
+// Both wait on the server; the one the server finishes first is delivered first.
+void TestUrlwickFetch::twoHandlesEndInTheirOwnEvents()
+{
+    const qsizetype requestsBefore = server.requestedPaths().size();
+    QVERIFY(control->FetchURL(server.url(u"/slow"_s).toString(), u"A"_s));
+    QVERIFY(control->FetchURL(server.url(u"/second"_s).toString(), u"B"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(server.requestedPaths().size(), requestsBefore + 2, EventWait);
+
+    server.finish("/second");
+    QVERIFY(received->wait(EventWait));
+    QCOMPARE(received->last(), QVariantList({u"second document"_s, u"B"_s}));
+    server.finish("/slow");
+    QVERIFY(received->wait(EventWait));
+    QCOMPARE(received->last(), QVariantList({u"first half, second half"_s, u"A"_s}));
+    QVERIFY(!received->wait(QuietWait));
+    QCOMPARE(received->count(), 2);
+}
+
+void TestUrlwickFetch::cancelOfUnknownHandleIsQuietAndPumps()
+{
+    bool pendingEventRan = false;
+    QTimer::singleShot(0, this, [&] { pendingEventRan = true; });
+
+    QCOMPARE(control->CancelURL(u"never fetched"_s), QVariant());
+    QVERIFY(pendingEventRan);
+    QVERIFY(!received->wait(QuietWait));
+}
+
+QTEST_GUILESS_MAIN(TestUrlwickFetch)
+#include "tst_urlwickfetch.moc"

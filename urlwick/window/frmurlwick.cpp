@@ -1,0 +1,230 @@
+#include "frmurlwick.h"
+
+#include "control/urlwick.h"
+#include "host/eventpump.h"
+#include "host/propertybag.h"
+#include "layout/resizerule.h"
+#include "layout/twips.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <cmath>
+#include <initializer_list>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void place(QWidget *control, const QString &name, const QString &accessibleName,
+           const QRect &geometry)
+{
+    control->setObjectName(name);
+    control->setAccessibleName(accessibleName);
+    control->setGeometry(geometry);
+}
+
+QLabel *newLabel(const QString &caption, QWidget *window)
+{
+    auto *label = new QLabel(caption, window);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+bool isPlainEnter(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+            && modifiers == Qt::NoModifier;
+}
+
+} // namespace
+
+frmUrlwick::frmUrlwick(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"frmUrlwick"_s);
+    setWindowTitle(u"Urlwick"_s);
+    move(Twips::toPixels(1080), Twips::toPixels(2070));
+    resize(Twips::toPixels(9015), Twips::toPixels(6465));
+
+    cmdCancel = new QPushButton(u"&Cancel"_s, this);
+    place(cmdCancel, u"cmdCancel"_s, u"Cancel"_s, Twips::toPixels(2280, 5880, 1215, 495));
+    cmdCancel->setEnabled(false);
+    // A focused Cancel takes Enter for itself, as any focused button does.
+    cmdCancel->setAutoDefault(true);
+
+    // Created from its saved properties, which hold neither key.
+    Urlwick1 = new Urlwick(this);
+    Urlwick1->setObjectName(u"Urlwick1"_s);
+    if (const std::optional<HostError> failure = Urlwick1->load(PropertyBag()))
+        qWarning("Urlwick1: %s", qUtf8Printable(failure->description));
+    connect(Urlwick1, &Urlwick::DocReceived, this, &frmUrlwick::Urlwick1_DocReceived,
+            Qt::DirectConnection);
+
+    txtHurl = new QLineEdit(u"yada yada"_s, this);
+    place(txtHurl, u"txtHurl"_s, u"hURL (out)"_s, Twips::toPixels(7200, 5400, 1695, 375));
+
+    txtURL = new QLineEdit(u"https://example.com/"_s, this);
+    place(txtURL, u"txtURL"_s, u"Location URL"_s, Twips::toPixels(1440, 5400, 4575, 375));
+
+    txtDoc = new QPlainTextEdit(this);
+    place(txtDoc, u"txtDoc"_s, u"Document"_s, Twips::toPixels(120, 120, 5055, 4215));
+    txtDoc->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtDoc->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtDoc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtDoc->setTabChangesFocus(true);
+    // Enter in the document box presses the default button, as in every other box.
+    txtDoc->installEventFilter(this);
+
+    cmdGo = new QPushButton(u"&Go"_s, this);
+    place(cmdGo, u"cmdGo"_s, u"Go"_s, Twips::toPixels(840, 5880, 1215, 495));
+    cmdGo->setDefault(true);
+
+    lblHurlIn = newLabel(u"hURL (in):"_s, this);
+    place(lblHurlIn, u"lblHurlIn"_s, u"hURL (in):"_s, Twips::toPixels(6360, 6120, 855, 255));
+
+    lblHurlOut = newLabel(u"hURL (out):"_s, this);
+    place(lblHurlOut, u"lblHurlOut"_s, u"hURL (out):"_s, Twips::toPixels(6360, 5520, 855, 255));
+    lblHurlOut->setBuddy(txtHurl);
+
+    lblURL = newLabel(u"Location URL:"_s, this);
+    place(lblURL, u"lblURL"_s, u"Location URL:"_s, Twips::toPixels(120, 5520, 1215, 255));
+    lblURL->setBuddy(txtURL);
+
+    lblHurl = newLabel(QString(), this);
+    place(lblHurl, u"lblHurl"_s, u"hURL (in)"_s, Twips::toPixels(7200, 6000, 1695, 375));
+    lblHurl->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+
+    connect(cmdGo, &QPushButton::clicked, this, &frmUrlwick::cmdGo_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmUrlwick::cmdCancel_Click);
+
+    // Labels take no focus, so of the tab order only the boxes and buttons remain.
+    setTabOrder(cmdGo, txtDoc);
+    setTabOrder(txtDoc, txtURL);
+    setTabOrder(txtURL, txtHurl);
+    setTabOrder(txtHurl, cmdCancel);
+    cmdGo->setFocus();
+}
+
+void frmUrlwick::cmdGo_Click()
+{
+    txtDoc->setPlainText(QString());
+    cmdGo->setEnabled(false);
+    cmdCancel->setEnabled(true);
+    const Result<qint32> fetched = Urlwick1->FetchURL(txtURL->text(), txtHurl->text());
+    if (!fetched) {
+        reportStartFailure(fetched.error());
+        return;
+    }
+    EventPump::run();
+}
+
+void frmUrlwick::cmdCancel_Click()
+{
+    Urlwick1->CancelURL(txtHurl->text());
+    cmdCancel->setEnabled(false);
+    cmdGo->setEnabled(true);
+}
+
+void frmUrlwick::Urlwick1_DocReceived(const QString &Document, const QString &hURL)
+{
+    txtDoc->setPlainText(Document);
+    lblHurl->setText(hURL);
+    cmdGo->setEnabled(true);
+    cmdCancel->setEnabled(false);
+}
+
+void frmUrlwick::Form_Resize()
+{
+    WindowShowState state = WindowShowState::Normal;
+    if (isMinimized())
+        state = WindowShowState::Minimized;
+    else if (isMaximized() || isFullScreen())
+        state = WindowShowState::Maximized;
+    const int frameHeight = frameGeometry().height() - height();
+    const WindowSize size{float(Twips::fromPixels(frameGeometry().height())),
+                          float(Twips::fromPixels(width())), float(Twips::fromPixels(height())),
+                          state};
+
+    const ResizeAction action = resizeRule(size);
+    if (const auto *layout = std::get_if<RowsLayout>(&action)) {
+        txtDoc->setGeometry(0, 0, Twips::toPixels(layout->documentWidth),
+                            Twips::toPixels(layout->documentHeight));
+        for (QWidget *control : std::initializer_list<QWidget *>{lblURL, txtURL, lblHurlOut, txtHurl})
+            control->move(control->x(), Twips::toPixels(layout->upperRowTop));
+        for (QWidget *control : std::initializer_list<QWidget *>{cmdGo, cmdCancel, lblHurlIn, lblHurl})
+            control->move(control->x(), Twips::toPixels(layout->lowerRowTop));
+    } else if (const auto *snap = std::get_if<SnapOuterHeight>(&action)) {
+        // Pixels are whole: take the least outer height that reaches the snapped height, so the
+        // window ends up taller than the limit. The resize that follows lays it out.
+        const int outerPixels = int(std::ceil(snap->outerHeight / Twips::PerPixel));
+        resize(width(), outerPixels - frameHeight);
+    }
+}
+
+void frmUrlwick::reportStartFailure(const HostError &error)
+{
+    // The fetch never started, so no DocReceived will end it: back to Idle, and say why.
+    cmdGo->setEnabled(true);
+    cmdCancel->setEnabled(false);
+    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), error.description,
+                                QMessageBox::Ok, this);
+    box->setObjectName(u"startFailure"_s);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+// A window that is not a dialog has no default and cancel buttons of its own: Enter and Esc that
+// no focused control took arrive here.
+void frmUrlwick::keyPressEvent(QKeyEvent *event)
+{
+    if (isPlainEnter(*event)) {
+        pressDefaultButton();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (cmdCancel->isEnabled())
+            cmdCancel->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool frmUrlwick::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtDoc && event->type() == QEvent::KeyPress
+        && isPlainEnter(*static_cast<QKeyEvent *>(event))) {
+        pressDefaultButton();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmUrlwick::pressDefaultButton()
+{
+    if (cmdGo->isEnabled())
+        cmdGo->click();
+}
+
+void frmUrlwick::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmUrlwick::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Form_Resize();
+}
+
+void frmUrlwick::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
