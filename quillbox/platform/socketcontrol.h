@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QAbstractSocket>
 #include <QObject>
 #include <QSslCertificate>
 #include <QSslError>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <functional>
 #include <optional>
 
 class QSslSocket;
@@ -27,8 +29,9 @@ public:
     explicit SocketControl(QObject *parent = nullptr);
     ~SocketControl() override;
 
-    // Starts connecting and returns at once. A request that cannot even be started (no host,
-    // port 0) is refused here; everything that fails later arrives as Error.
+    // Starts connecting and returns at once, dropping any earlier connection quietly. A request
+    // that cannot even be started (no host, port 0, an earlier request still connecting) is
+    // refused here; everything that fails later arrives as Error.
     [[nodiscard]] std::optional<Failure> Connect(const QString &host, quint16 port,
                                                  Security security = Security::Plain);
 
@@ -63,13 +66,22 @@ signals:
     void Error(int number, const QString &description);
 
 private:
-    void onErrorOccurred();
+    void onReadyRead();
+    void onErrorOccurred(QAbstractSocket::SocketError error);
+    void onDisconnected();
     void onSslErrors(const QList<QSslError> &errors);
+    void reportError(const Failure &failure);
 
+    // One socket for the control's whole life: it is aborted and reused, never deleted while one
+    // of its own signals may be on the stack (a certificate question runs a nested event loop).
     QSslSocket *socket = nullptr;
+    Security security = Security::Plain;
     QStringDecoder decoder;
     QStringEncoder encoder;
     QList<QSslCertificate> caCertificates;
     CertificateCheck certificateCheck;
-    bool closing = false;
+    QSslCertificate presentedCertificate;
+    quint64 connectionNumber = 0;                // tells a question's answer which connection it is for
+    bool closing = false;                        // closed from this side: no more events
+    bool ended = false;                          // Closed or Error has been reported
 };

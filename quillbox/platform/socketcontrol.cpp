@@ -1,0 +1,252 @@
+#include "platform/socketcontrol.h"
+
+#include <QSslConfiguration>
+#include <QSslSocket>
+
+#include <utility>
+
+namespace {
+
+// Windows Sockets error numbers, so that the status log reads the same on every system.
+namespace winsock {
+constexpr int accessDenied = 10013;
+constexpr int alreadyInProgress = 10037;
+constexpr int messageTooLong = 10040;
+constexpr int addressFamilyNotSupported = 10047;
+constexpr int addressInUse = 10048;
+constexpr int addressNotAvailable = 10049;
+constexpr int networkDown = 10050;
+constexpr int networkUnreachable = 10051;
+constexpr int connectionAborted = 10053;
+constexpr int connectionReset = 10054;
+constexpr int noBufferSpace = 10055;
+constexpr int timedOut = 10060;
+constexpr int connectionRefused = 10061;
+constexpr int hostUnreachable = 10065;
+constexpr int hostNotFound = 11001;
+} // namespace winsock
+
+// QAbstractSocket folds several system errors into NetworkError; its text tells them apart.
+SocketControl::Failure networkFailure(const QString &text)
+{
+    if (text.contains(QLatin1String("network unreachable"), Qt::CaseInsensitive))
+        return {winsock::networkUnreachable, QStringLiteral("Network unreachable")};
+    if (text.contains(QLatin1String("host unreachable"), Qt::CaseInsensitive))
+        return {winsock::hostUnreachable, QStringLiteral("Host unreachable")};
+    if (text.contains(QLatin1String("timed out"), Qt::CaseInsensitive))
+        return {winsock::timedOut, QStringLiteral("Connection timed out")};
+    if (text.contains(QLatin1String("reset"), Qt::CaseInsensitive))
+        return {winsock::connectionReset, QStringLiteral("Connection reset by peer")};
+    return {winsock::networkDown, QStringLiteral("Network error: %1").arg(text)};
+}
+
+SocketControl::Failure describe(QAbstractSocket::SocketError error, const QString &text,
+                                const QString &host)
+{
+    using E = QAbstractSocket::SocketError;
+    switch (error) {
+    case E::ConnectionRefusedError:
+        return {winsock::connectionRefused, QStringLiteral("Connection refused")};
+    case E::HostNotFoundError:
+        return {winsock::hostNotFound, QStringLiteral("Host not found: %1").arg(host)};
+    case E::SocketTimeoutError:
+        return {winsock::timedOut, QStringLiteral("Connection timed out")};
+    case E::SocketAccessError:
+        return {winsock::accessDenied, QStringLiteral("Permission denied: %1").arg(text)};
+    case E::SocketResourceError:
+        return {winsock::noBufferSpace, QStringLiteral("Out of network resources: %1").arg(text)};
+    case E::DatagramTooLargeError:
+        return {winsock::messageTooLong, text};
+    case E::AddressInUseError:
+        return {winsock::addressInUse, QStringLiteral("Address already in use")};
+    case E::SocketAddressNotAvailableError:
+        return {winsock::addressNotAvailable, QStringLiteral("Address not available: %1").arg(text)};
+    case E::UnsupportedSocketOperationError:
+        return {winsock::addressFamilyNotSupported, QStringLiteral("Not supported here: %1").arg(text)};
+    case E::NetworkError:
+        return networkFailure(text);
+    case E::ProxyConnectionRefusedError:
+        return {winsock::connectionRefused, QStringLiteral("Connection refused by the proxy")};
+    case E::ProxyNotFoundError:
+        return {winsock::hostNotFound, QStringLiteral("Proxy not found")};
+    case E::ProxyConnectionTimeoutError:
+        return {winsock::timedOut, QStringLiteral("Connection to the proxy timed out")};
+    case E::ProxyConnectionClosedError:
+        return {winsock::connectionReset, QStringLiteral("The proxy closed the connection")};
+    // The secure channel could not be set up, so the connection was given up on this side.
+    case E::SslHandshakeFailedError:
+        return {winsock::connectionAborted, QStringLiteral("TLS handshake failed: %1").arg(text)};
+    case E::SslInternalError:
+    case E::SslInvalidUserDataError:
+        return {winsock::connectionAborted, QStringLiteral("TLS error: %1").arg(text)};
+    default:
+        return {winsock::networkDown, QStringLiteral("Network error: %1").arg(text)};
+    }
+}
+
+QString describeCertificateErrors(const QList<QSslError> &errors)
+{
+    QStringList problems;
+    for (const QSslError &error : errors)
+        problems << error.errorString();
+    return QStringLiteral("TLS certificate verification failed: %1").arg(problems.join(u"; "));
+}
+
+} // namespace
+
+SocketControl::SocketControl(QObject *parent)
+    : QObject(parent),
+      socket(new QSslSocket(this)),
+      // Every byte becomes a character: a byte-order mark at the start is data like any other.
+      decoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom),
+      encoder(QStringConverter::System)
+{
+    connect(socket, &QSslSocket::readyRead, this, &SocketControl::onReadyRead);
+    connect(socket, &QSslSocket::errorOccurred, this, &SocketControl::onErrorOccurred);
+    connect(socket, &QSslSocket::disconnected, this, &SocketControl::onDisconnected);
+    connect(socket, &QSslSocket::sslErrors, this, &SocketControl::onSslErrors);
+    connect(socket, &QSslSocket::encrypted, this,
+            [this] { presentedCertificate = socket->peerCertificate(); });
+}
+
+SocketControl::~SocketControl()
+{
+    closing = true;
+    socket->disconnect(this);
+    socket->abort();
+}
+
+std::optional<SocketControl::Failure> SocketControl::Connect(const QString &host, quint16 port,
+                                                             Security requested)
+{
+    if (host.isEmpty())
+        return Failure{winsock::hostNotFound, QStringLiteral("No host name given")};
+    if (port == 0)
+        return Failure{winsock::addressNotAvailable, QStringLiteral("Port 0 is not a port to connect to")};
+    const auto state = socket->state();
+    const bool handshaking = security == Security::ImplicitTls
+        && state == QAbstractSocket::ConnectedState && !socket->isEncrypted();
+    if (!closing && (state == QAbstractSocket::HostLookupState
+                     || state == QAbstractSocket::ConnectingState || handshaking))
+        return Failure{winsock::alreadyInProgress, QStringLiteral("A connection is already being made")};
+
+    closing = true;                        // the old connection goes without a word
+    socket->abort();
+    closing = false;
+    ended = false;
+    ++connectionNumber;
+    security = requested;
+    presentedCertificate.clear();
+    decoder.resetState();
+    encoder.resetState();
+
+    if (security == Security::Plain) {
+        socket->connectToHost(host, port);
+        return std::nullopt;
+    }
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    if (!caCertificates.isEmpty())
+        configuration.setCaCertificates(caCertificates);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    socket->setSslConfiguration(configuration);
+    socket->connectToHostEncrypted(host, port);  // verifies the certificate against this host name
+    return std::nullopt;
+}
+
+bool SocketControl::SendData(const QString &text)
+{
+    if (!isOpen())
+        return false;
+    const QByteArray bytes = encoder.encode(text);
+    return socket->write(bytes) == bytes.size();
+}
+
+QString SocketControl::GetData()
+{
+    return decoder.decode(socket->readAll());
+}
+
+void SocketControl::Close()
+{
+    if (closing)
+        return;
+    closing = true;
+    // An orderly close: what was sent last (such as "QUIT") still goes out.
+    socket->disconnectFromHost();
+}
+
+bool SocketControl::isOpen() const
+{
+    return !closing && socket->state() == QAbstractSocket::ConnectedState
+        && (security == Security::Plain || socket->isEncrypted());
+}
+
+void SocketControl::setCaCertificates(const QList<QSslCertificate> &certificates)
+{
+    caCertificates = certificates;
+}
+
+QSslCertificate SocketControl::peerCertificate() const
+{
+    return presentedCertificate;
+}
+
+void SocketControl::setCertificateCheck(CertificateCheck check)
+{
+    certificateCheck = std::move(check);
+}
+
+void SocketControl::onReadyRead()
+{
+    if (!closing)
+        emit DataArrival(socket->bytesAvailable());
+}
+
+void SocketControl::onErrorOccurred(QAbstractSocket::SocketError error)
+{
+    if (closing || ended)
+        return;
+    // The peer's orderly close is an event of its own, not an error.
+    if (error == QAbstractSocket::RemoteHostClosedError) {
+        ended = true;
+        emit Closed();
+        return;
+    }
+    reportError(describe(error, socket->errorString(), socket->peerName()));
+}
+
+void SocketControl::onDisconnected()
+{
+    if (closing || ended)
+        return;
+    ended = true;
+    emit Closed();
+}
+
+void SocketControl::onSslErrors(const QList<QSslError> &errors)
+{
+    if (closing || ended)
+        return;
+    presentedCertificate = socket->peerCertificate();
+    if (certificateCheck) {
+        const quint64 askedFor = connectionNumber;
+        const bool trusted = certificateCheck(presentedCertificate, errors);
+        // The question may have run a nested event loop in which the program closed or
+        // reconnected; the answer then belongs to a connection that is gone.
+        if (closing || ended || askedFor != connectionNumber)
+            return;
+        if (trusted) {
+            socket->ignoreSslErrors(errors);
+            return;
+        }
+    }
+    reportError({winsock::connectionAborted, describeCertificateErrors(errors)});
+}
+
+// Ends the connection before reporting, so that nothing more arrives from it.
+void SocketControl::reportError(const Failure &failure)
+{
+    ended = true;
+    socket->abort();
+    emit Error(failure.number, failure.description);
+}

@@ -1,0 +1,463 @@
+#include "platform/socketcontrol.h"
+#include "support/scriptedpop3server.h"
+
+#include <QtTest>
+#include <QStringEncoder>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <sys/socket.h>
+
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int waitMs = 10000;
+
+// Records the control's events in order, taking the text at every arrival as the window does.
+struct Recorder {
+    explicit Recorder(SocketControl &control)
+    {
+        QObject::connect(&control, &SocketControl::DataArrival, &context, [this, &control] {
+            const QString block = control.GetData();
+            text += block;
+            blocks << block;
+            events << u"data"_s;
+        });
+        QObject::connect(&control, &SocketControl::Closed, &context,
+                         [this] { events << u"closed"_s; });
+        QObject::connect(&control, &SocketControl::Error, &context,
+                         [this](int number, const QString &description) {
+                             events << u"error %1"_s.arg(number);
+                             errorDescription = description;
+                         });
+    }
+
+    QObject context;
+    QString text;
+    QStringList blocks;
+    QStringList events;
+    QString errorDescription;
+};
+
+// The server's end of the next connection, or null when none comes in time.
+QTcpSocket *acceptPeer(QTcpServer &server)
+{
+    if (!QTest::qWaitFor([&] { return server.hasPendingConnections(); }, waitMs))
+        return nullptr;
+    return server.nextPendingConnection();
+}
+
+QByteArray readUntil(QTcpSocket &peer, qsizetype size)
+{
+    QByteArray bytes;
+    // A short result shows in the comparison that follows.
+    std::ignore = QTest::qWaitFor([&] {
+        bytes += peer.readAll();
+        return bytes.size() >= size;
+    }, waitMs);
+    return bytes;
+}
+
+// A loopback port with nobody listening on it.
+quint16 closedPort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return server.serverPort();
+}
+
+} // namespace
+
+class TestSocketControl : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void exchangesText();
+    void sentTextIsEncodedLikeTheSystem();
+    void characterSplitBetweenReadsArrivesWhole_data();
+    void characterSplitBetweenReadsArrivesWhole();
+    void peerCloseComesAfterTheDataAndIsNotAnError();
+    void peerResetEndsTheConnectionWithOneEvent();
+    void failedConnection_data();
+    void failedConnection();
+    void refusedAtOnce_data();
+    void refusedAtOnce();
+    void refusedWhileConnecting();
+    void closeSendsWhatWasSentAndIsQuietTwice();
+    void sendDataNeedsAnOpenConnection();
+    void reconnectStartsWithFreshText();
+
+    void scriptedServerPlaysAConversation();
+    void scriptedServerDeliversChunksApart();
+    void scriptedServerHoldsTheReplyUntilReleased();
+    void scriptedServerReportsAMismatch();
+    void scriptedServerDotStuffsMultilineReplies();
+
+private:
+    std::unique_ptr<QTcpServer> server;
+};
+
+void TestSocketControl::init()
+{
+    server = std::make_unique<QTcpServer>();
+    QVERIFY(server->listen(QHostAddress::LocalHost, 0));
+}
+
+void TestSocketControl::cleanup()
+{
+    server.reset();
+}
+
+void TestSocketControl::exchangesText()
+{
+    SocketControl control;
+    Recorder recorder(control);
+    QVERIFY(!control.Connect(u"127.0.0.1"_s, server->serverPort()));
+    QTcpSocket *peer = acceptPeer(*server);
+    QVERIFY(peer);
+
+    peer->write("+OK ready\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.text, u"+OK ready\r\n"_s, waitMs);
+    QVERIFY(control.isOpen());
+    QVERIFY(control.SendData(u"USER ann\r\n"_s));
+    QCOMPARE(readUntil(*peer, 10), QByteArray("USER ann\r\n"));
+    QCOMPARE(recorder.events, QStringList{u"data"_s});
+}
+
+void TestSocketControl::sentTextIsEncodedLikeTheSystem()
+{
+    SocketControl control;
+    QVERIFY(!control.Connect(u"127.0.0.1"_s, server->serverPort()));
+    QTcpSocket *peer = acceptPeer(*server);
+    QVERIFY(peer);
+    QTRY_VERIFY_WITH_TIMEOUT(control.isOpen(), waitMs);
+
+    const QString text = u"PASS Gr\u00FC\u00DFe\u20AC\r\n"_s;
+    const QByteArray expected = QStringEncoder(QStringConverter::System).encode(text);
+    QVERIFY(control.SendData(text));
+    QCOMPARE(readUntil(*peer, expected.size()), expected);
+}
+
+void TestSocketControl::characterSplitBetweenReadsArrivesWhole_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<QString>("firstText");
+    QTest::addColumn<QString>("wholeText");
+
+    // UTF-8 is the system's 8-bit codec here.
+    QTest::newRow("two-byte letter after its first byte")
+        << QByteArray("Subject: caf\xC3") << QByteArray("\xA9\r\n")
+        << u"Subject: caf"_s << u"Subject: caf\u00E9\r\n"_s;
+    QTest::newRow("three-byte sign after one byte")
+        << QByteArray("\xE2") << QByteArray("\x82\xAC 5\r\n") << QString() << u"\u20AC 5\r\n"_s;
+    QTest::newRow("three-byte sign after two bytes")
+        << QByteArray("x\xE2\x82") << QByteArray("\xAC\r\n") << u"x"_s << u"x\u20AC\r\n"_s;
+    QTest::newRow("four-byte character after three bytes")
+        << QByteArray("+OK \xF0\x9F\x98") << QByteArray("\x80\r\n")
+        << u"+OK "_s << u"+OK \U0001F600\r\n"_s;
+}
+
+void TestSocketControl::characterSplitBetweenReadsArrivesWhole()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    QFETCH(QString, firstText);
+    QFETCH(QString, wholeText);
+
+    SocketControl control;
+    Recorder recorder(control);
+    QVERIFY(!control.Connect(u"127.0.0.1"_s, server->serverPort()));
+    QTcpSocket *peer = acceptPeer(*server);
+    QVERIFY(peer);
+
+    peer->write(first);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.events.size(), 1, waitMs);
+    QCOMPARE(recorder.text, firstText);
+    peer->write(second);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.text, wholeText, waitMs);
+    QVERIFY(!recorder.text.contains(QChar::ReplacementCharacter));
+}
+
+void TestSocketControl::peerCloseComesAfterTheDataAndIsNotAnError()
+{
+    SocketControl control;
+    Recorder recorder(control);
+    QVERIFY(!control.Connect(u"127.0.0.1"_s, server->serverPort()));
+    QTcpSocket *peer = acceptPeer(*server);
+    QVERIFY(peer);
+
+    peer->write("+OK bye\r\n");
+    peer->disconnectFromHost();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.events.size(), 2, waitMs);
+    QCOMPARE(recorder.events, (QStringList{u"data"_s, u"closed"_s}));
+    QCOMPARE(recorder.text, u"+OK bye\r\n"_s);
+    QVERIFY(!control.isOpen());
+}
+
+// The system reports a reset as an ordinary end of the stream, so either event may come; what
+// matters is that the connection ends with exactly one.
+void TestSocketControl::peerResetEndsTheConnectionWithOneEvent()
+{
+    SocketControl control;
+    Recorder recorder(control);
+    QVERIFY(!control.Connect(u"127.0.0.1"_s, server->serverPort()));
+    QTcpSocket *peer = acceptPeer(*server);
+    QVERIFY(peer);
+    QTRY_VERIFY_WITH_TIMEOUT(control.isOpen(), waitMs);
+
+    const linger abortive{1, 0};
+    QCOMPARE(::setsockopt(int(peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive,
+                          sizeof abortive), 0);
+    peer->abort();
+    QTRY_VERIFY_WITH_TIMEOUT(!recorder.events.isEmpty(), waitMs);
+    QTest::qWait(100);
+    QCOMPARE(recorder.events.size(), 1);
+    QVERIFY2(recorder.events.first() == u"closed"_s || recorder.events.first() == u"error 10054"_s,
+             qPrintable(recorder.events.first()));
+    QVERIFY(!control.isOpen());
+}
+
+void TestSocketControl::failedConnection_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<quint16>("port");
+    QTest::addColumn<int>("number");
+
+    QTest::newRow("nobody listening") << u"127.0.0.1"_s << closedPort() << 10061;
+    QTest::newRow("unknown host") << u"no-such-host.quillbox.invalid"_s << quint16(110) << 11001;
+}
+
+void TestSocketControl::failedConnection()
+{
+    QFETCH(QString, host);
+    QFETCH(quint16, port);
+    QFETCH(int, number);
+    QVERIFY(port != 0);
+
+    SocketControl control;
+    Recorder recorder(control);
+    QVERIFY(!control.Connect(host, port));
+    QTRY_VERIFY_WITH_TIMEOUT(!recorder.events.isEmpty(), 30000);
+    QCOMPARE(recorder.events, QStringList{u"error %1"_s.arg(number)});
+    QVERIFY(!recorder.errorDescription.isEmpty());
+    QVERIFY(!control.isOpen());
+    control.Close();
+    QTest::qWait(50);
+    QCOMPARE(recorder.events.size(), 1);
+}
+
+void TestSocketControl::refusedAtOnce_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<quint16>("port");
+    QTest::addColumn<int>("number");
+
+    QTest::newRow("no host") << QString() << quint16(110) << 11001;
+    QTest::newRow("port 0") << u"127.0.0.1"_s << quint16(0) << 10049;
+}
+
+void TestSocketControl::refusedAtOnce()
+{
+    QFETCH(QString, host);
+    QFETCH(quint16, port);
+    QFETCH(int, number);
+
+    SocketControl control;
+    Recorder recorder(control);
+    const std::optional<SocketControl::Failure> failure = control.Connect(host, port);
+    QVERIFY(failure);
+    QCOMPARE(failure->number, number);
+    QVERIFY(!failure->description.isEmpty());
+    QTest::qWait(50);
+    QVERIFY(recorder.events.isEmpty());
+}
+
+void TestSocketControl::refusedWhileConnecting()
+{
+    SocketControl control;
+    Recorder recorder(control);
+    // A name needs a lookup first, so the request is still under way when Connect returns.
+    QVERIFY(!control.Connect(u"localhost"_s, server->serverPort()));
+    const std::optional<SocketControl::Failure> failure =
+        control.Connect(u"localhost"_s, server->serverPort());
+    QVERIFY(failure);
+    QCOMPARE(failure->number, 10037);
+
+    // Once closed from this side, a new request is accepted.
+    control.Close();
+    QVERIFY(!control.Connect(u"127.0.0.1"_s, server->serverPort()));
+    QTRY_VERIFY_WITH_TIMEOUT(control.isOpen(), waitMs);
+}
+
+void TestSocketControl::closeSendsWhatWasSentAndIsQuietTwice()
+{
+    SocketControl control;
+    Recorder recorder(control);
+    QVERIFY(!control.Connect(u"127.0.0.1"_s, server->serverPort()));
+    QTcpSocket *peer = acceptPeer(*server);
+    QVERIFY(peer);
+    QTRY_VERIFY_WITH_TIMEOUT(control.isOpen(), waitMs);
+
+    QVERIFY(control.SendData(u"QUIT\r\n"_s));
+    control.Close();
+    control.Close();
+    QVERIFY(!control.isOpen());
+    QCOMPARE(readUntil(*peer, 6), QByteArray("QUIT\r\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(peer->state(), QAbstractSocket::UnconnectedState, waitMs);
+
+    // Nothing that the peer does afterwards reaches the program.
+    peer->write("+OK late\r\n");
+    QTest::qWait(100);
+    QVERIFY(recorder.events.isEmpty());
+}
+
+void TestSocketControl::sendDataNeedsAnOpenConnection()
+{
+    SocketControl control;
+    Recorder recorder(control);
+    QVERIFY(!control.SendData(u"STAT\r\n"_s));
+    control.Close();                           // nothing to close: quiet
+
+    QVERIFY(!control.Connect(u"127.0.0.1"_s, server->serverPort()));
+    QTcpSocket *peer = acceptPeer(*server);
+    QVERIFY(peer);
+    QTRY_VERIFY_WITH_TIMEOUT(control.isOpen(), waitMs);
+    peer->disconnectFromHost();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.events, QStringList{u"closed"_s}, waitMs);
+    QVERIFY(!control.SendData(u"QUIT\r\n"_s));
+
+    QVERIFY(!control.Connect(u"127.0.0.1"_s, server->serverPort()));
+    QTcpSocket *second = acceptPeer(*server);
+    QVERIFY(second);
+    QTRY_VERIFY_WITH_TIMEOUT(control.isOpen(), waitMs);
+    control.Close();
+    QVERIFY(!control.SendData(u"QUIT\r\n"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(second->state(), QAbstractSocket::UnconnectedState, waitMs);
+    QCOMPARE(second->readAll(), QByteArray());
+    QCOMPARE(recorder.events, QStringList{u"closed"_s});
+}
+
+void TestSocketControl::reconnectStartsWithFreshText()
+{
+    SocketControl control;
+    Recorder recorder(control);
+    QVERIFY(!control.Connect(u"127.0.0.1"_s, server->serverPort()));
+    QTcpSocket *first = acceptPeer(*server);
+    QVERIFY(first);
+    first->write("+OK caf\xC3");               // ends in the middle of a character
+    first->disconnectFromHost();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.events, (QStringList{u"data"_s, u"closed"_s}), waitMs);
+    QCOMPARE(recorder.text, u"+OK caf"_s);
+
+    recorder.text.clear();
+    QVERIFY(!control.Connect(u"127.0.0.1"_s, server->serverPort()));
+    QTcpSocket *second = acceptPeer(*server);
+    QVERIFY(second);
+    second->write("+OK ready\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.text, u"+OK ready\r\n"_s, waitMs);
+}
+
+void TestSocketControl::scriptedServerPlaysAConversation()
+{
+    ScriptedPop3Server pop3;
+    QVERIFY(pop3.listen());
+    pop3.conversation(uR"(
+        S: +OK ready
+        C: USER ann
+        S: +OK
+        C: QUIT
+        S: +OK bye
+        X
+    )"_s);
+
+    SocketControl control;
+    Recorder recorder(control);
+    QVERIFY(!control.Connect(u"127.0.0.1"_s, pop3.port()));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.text, u"+OK ready\r\n"_s, waitMs);
+    QVERIFY(control.SendData(u"USER ann\r\n"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.text, u"+OK ready\r\n+OK\r\n"_s, waitMs);
+    QVERIFY(control.SendData(u"QUIT\r\n"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.events.contains(u"closed"_s), waitMs);
+
+    QCOMPARE(recorder.text, u"+OK ready\r\n+OK\r\n+OK bye\r\n"_s);
+    QCOMPARE(pop3.receivedLines(), (QStringList{u"USER ann"_s, u"QUIT"_s}));
+    QCOMPARE(pop3.errors(), QStringList());
+    QVERIFY(pop3.scriptFinished());
+}
+
+void TestSocketControl::scriptedServerDeliversChunksApart()
+{
+    ScriptedPop3Server pop3;
+    QVERIFY(pop3.listen());
+    pop3.sendChunks({{"+O", 0}, {"K POP3 ready\r\n", 200}});
+
+    SocketControl control;
+    Recorder recorder(control);
+    QVERIFY(!control.Connect(u"127.0.0.1"_s, pop3.port()));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.text, u"+OK POP3 ready\r\n"_s, waitMs);
+    QCOMPARE(recorder.blocks, (QStringList{u"+O"_s, u"K POP3 ready\r\n"_s}));
+    QVERIFY(pop3.scriptFinished());
+}
+
+void TestSocketControl::scriptedServerHoldsTheReplyUntilReleased()
+{
+    ScriptedPop3Server pop3;
+    QVERIFY(pop3.listen());
+    pop3.greeting().expect(u"STAT"_s).hold().sendLine(u"+OK 2 320"_s);
+
+    SocketControl control;
+    Recorder recorder(control);
+    QVERIFY(!control.Connect(u"127.0.0.1"_s, pop3.port()));
+    QTRY_VERIFY_WITH_TIMEOUT(!recorder.text.isEmpty(), waitMs);
+    recorder.text.clear();
+    QVERIFY(control.SendData(u"STAT\r\n"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(pop3.isHolding(), waitMs);
+    QCOMPARE(pop3.receivedLines(), QStringList{u"STAT"_s});
+    QTest::qWait(100);
+    QCOMPARE(recorder.text, QString());
+    QVERIFY(!pop3.scriptFinished());
+
+    pop3.release();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.text, u"+OK 2 320\r\n"_s, waitMs);
+    QVERIFY(pop3.scriptFinished());
+}
+
+void TestSocketControl::scriptedServerReportsAMismatch()
+{
+    ScriptedPop3Server pop3;
+    QVERIFY(pop3.listen());
+    pop3.greeting().login(u"ann"_s, u"secret"_s).quit();
+
+    SocketControl control;
+    Recorder recorder(control);
+    QVERIFY(!control.Connect(u"127.0.0.1"_s, pop3.port()));
+    QTRY_VERIFY_WITH_TIMEOUT(!recorder.text.isEmpty(), waitMs);
+    QVERIFY(control.SendData(u"USER bob\r\n"_s));
+
+    // The server gives up on the script and ends the connection rather than leave the client
+    // waiting for a reply that will never come.
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.events.size() > 1, waitMs);
+    QCOMPARE(pop3.receivedLines(), QStringList{u"USER bob"_s});
+    QCOMPARE(pop3.errors().size(), 1);
+    QVERIFY2(pop3.errors().first().contains(u"USER ann"_s) && pop3.errors().first().contains(u"USER bob"_s),
+             qPrintable(pop3.errors().first()));
+    QVERIFY(!pop3.scriptFinished());
+}
+
+void TestSocketControl::scriptedServerDotStuffsMultilineReplies()
+{
+    const QByteArray reply = ScriptedPop3Server::multiline(
+        u"+OK 42 octets"_s, {u"Subject: dots"_s, u""_s, u".hidden"_s, u"..two"_s, u"end."_s});
+    QCOMPARE(reply, QByteArray("+OK 42 octets\r\nSubject: dots\r\n\r\n..hidden\r\n...two\r\nend.\r\n.\r\n"));
+}
+
+QTEST_GUILESS_MAIN(TestSocketControl)
+#include "tst_socketcontrol.moc"
