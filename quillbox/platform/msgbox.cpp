@@ -17,10 +17,13 @@ MsgBoxAnswer MsgBox(QWidget *parent, const QString &text, MsgBoxStyle style, con
         box.exec();
         return MsgBoxAnswer::Ok;
     case MsgBoxStyle::YesNoWarningYesDefault:
+    case MsgBoxStyle::YesNoWarningNoDefault:
         box.setIcon(QMessageBox::Warning);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-        return box.exec() == QMessageBox::No ? MsgBoxAnswer::No : MsgBoxAnswer::Yes;
+        box.setDefaultButton(style == MsgBoxStyle::YesNoWarningYesDefault ? QMessageBox::Yes
+                                                                          : QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? MsgBoxAnswer::Yes : MsgBoxAnswer::No;
     }
     return MsgBoxAnswer::Ok;
 }

@@ -5,7 +5,7 @@
 class QWidget;
 
 // The modal message box. Without a title of its own it shows the program's name.
-enum class MsgBoxStyle { OkOnly, YesNoWarningYesDefault };
+enum class MsgBoxStyle { OkOnly, YesNoWarningYesDefault, YesNoWarningNoDefault };
 enum class MsgBoxAnswer { Ok, Yes, No };
 
 MsgBoxAnswer MsgBox(QWidget *parent, const QString &text, MsgBoxStyle style = MsgBoxStyle::OkOnly,

@@ -8,6 +8,8 @@
 #include <QWidget>
 
 class QCheckBox;
+class QSslCertificate;
+class QSslError;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -78,6 +80,8 @@ private:
     void cmdDC_Click();
     void Form_Unload();
     void showDisconnected();
+    bool trustCertificate(const QString &server, const QSslCertificate &certificate,
+                          const QList<QSslError> &problems);
     bool stopAfterReply();
 
     // Message operations

@@ -48,6 +48,11 @@ bool frmQuillbox::Login()
 
     std::optional<SocketControl::Failure> refused;
     if (const auto address = parseServerAddress(mod.Server)) {
+        const QString server = QStringLiteral("%1:%2").arg(address->host).arg(address->port);
+        tcpIn->setCertificateCheck([this, server](const QSslCertificate &certificate,
+                                                  const QList<QSslError> &problems) {
+            return trustCertificate(server, certificate, problems);
+        });
         refused = tcpIn->Connect(address->host, address->port,
                                  address->implicitTls ? SocketControl::Security::ImplicitTls
                                                       : SocketControl::Security::Plain);
