@@ -13,12 +13,15 @@ constexpr float LowerRowAboveBottom = 950;
 ResizeAction resizeRule(const WindowSize &size)
 {
     if (size.outerHeight > LeastOuterHeight) {
-        // A title bar and borders taller than the space below the document, or odd sizes
-        // reported for a minimized window, would make the box negative: it shrinks to nothing.
-        return RowsLayout{std::max(size.innerWidth, 0.0f),
-                          std::max(size.innerHeight - SpaceBelowDocument, 0.0f),
-                          size.outerHeight - UpperRowAboveBottom,
-                          size.outerHeight - LowerRowAboveBottom};
+        const float upperRowTop = size.outerHeight - UpperRowAboveBottom;
+        // With a title bar and borders under 350 twips (no window manager, or a frame not yet
+        // known) the box would run under the upper row: it stops where the row begins. Taller
+        // than 1000 twips, or odd sizes for a minimized window, and it shrinks to nothing rather
+        // than getting a negative height.
+        const float documentHeight =
+                std::min(size.innerHeight - SpaceBelowDocument, upperRowTop);
+        return RowsLayout{std::max(size.innerWidth, 0.0f), std::max(documentHeight, 0.0f),
+                          upperRowTop, size.outerHeight - LowerRowAboveBottom};
     }
     if (size.state == WindowShowState::Normal)
         return SnapOuterHeight{SnappedOuterHeight};

@@ -5,6 +5,7 @@
 // The test window's layout rule, over sizes in twips: the document box fills the client area but
 // for 1000 twips at the bottom, and two rows of fields and buttons are placed from the window's
 // outer height (title bar and borders included), so the window is kept above 2000 twips high.
+// The box never runs under the upper row and never gets a negative size.
 
 enum class WindowShowState { Normal, Minimized, Maximized };
 

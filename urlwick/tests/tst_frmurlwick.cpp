@@ -130,11 +130,16 @@ void TestFrmUrlwick::startsIdle()
     QCOMPARE(QApplication::focusWidget(), control<QPushButton>("cmdGo"));
     QVERIFY(control<QLabel>("lblHurl")->text().isEmpty());
 
-    // The first Resize moved the box from 120, 120 to 0, 0 and sized it to the client area.
+    const frmUrlwick unshown;
+    QCOMPARE(unshown.findChild<QWidget *>(u"txtDoc"_s)->geometry(),
+             QRect(120 / 15, 120 / 15, 5055 / 15, 4215 / 15));
+
+    // The first Resize moved the box from 120, 120 to 0, 0 and sized it to the client area,
+    // down to the upper row (the offscreen platform draws no title bar).
     auto *txtDoc = control<QPlainTextEdit>("txtDoc");
     QCOMPARE(txtDoc->pos(), QPoint(0, 0));
     QCOMPARE(txtDoc->width(), window->width());
-    QCOMPARE(txtDoc->height(), qRound((window->height() * 15 - 1000) / 15.0));
+    QCOMPARE(txtDoc->height(), control<QLineEdit>("txtURL")->y());
     QVERIFY(txtDoc->isVisible());
 
     // Tab goes through the boxes and buttons in their tab order.
@@ -261,7 +266,7 @@ void TestFrmUrlwick::lowWindowSnapsAndIsLaidOut()
     QTRY_COMPARE_WITH_TIMEOUT(window->frameGeometry().height(), 134, EventWait);
     const int outerTwips = window->frameGeometry().height() * 15;
     QTRY_COMPARE_WITH_TIMEOUT(control<QPlainTextEdit>("txtDoc")->height(),
-                              qRound((window->height() * 15 - 1000) / 15.0), EventWait);
+                              qRound((outerTwips - 1350) / 15.0), EventWait);
     for (const char *name : {"lblURL", "txtURL", "lblHurlOut", "txtHurl"})
         QCOMPARE(control<QWidget>(name)->y(), qRound((outerTwips - 1350) / 15.0));
     for (const char *name : {"cmdGo", "cmdCancel", "lblHurlIn", "lblHurl"})

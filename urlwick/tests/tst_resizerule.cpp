@@ -61,6 +61,11 @@ void TestResizeRule::rule_data()
     // nothing instead of getting a negative height.
     QTest::newRow("frame taller than 1000 twips")
             << WindowSize{2100, 9015, 900, Normal} << ResizeAction{RowsLayout{9015, 0, 750, 1150}};
+    // No title bar at all: the box stops at the top of the upper row.
+    QTest::newRow("no frame")
+            << WindowSize{6465, 9015, 6465, Normal} << ResizeAction{RowsLayout{9015, 5115, 5115, 5515}};
+    QTest::newRow("frame of 350 twips")
+            << WindowSize{6815, 9015, 6465, Normal} << ResizeAction{RowsLayout{9015, 5465, 5465, 5865}};
     QTest::newRow("no client area reported")
             << WindowSize{2400, -15, -30, Minimized} << ResizeAction{RowsLayout{0, 0, 1050, 1450}};
 }

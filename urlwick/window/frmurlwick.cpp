@@ -50,6 +50,10 @@ frmUrlwick::frmUrlwick(QWidget *parent) : QWidget(parent)
     setWindowTitle(u"Urlwick"_s);
     move(Twips::toPixels(1080), Twips::toPixels(2070));
     resize(Twips::toPixels(9015), Twips::toPixels(6465));
+    // The controls' sizes were drawn for 8-point type; larger type would not fit the captions.
+    QFont designFont = font();
+    designFont.setPointSize(8);
+    setFont(designFont);
 
     cmdCancel = new QPushButton(u"&Cancel"_s, this);
     place(cmdCancel, u"cmdCancel"_s, u"Cancel"_s, Twips::toPixels(2280, 5880, 1215, 495));
