@@ -1,13 +1,17 @@
 #include "platform/socketcontrol.h"
 #include "support/scriptedpop3server.h"
+#include "support/testcertificates.h"
 
 #include <QtTest>
+#include <QSslKey>
+#include <QSslServer>
 #include <QStringEncoder>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <sys/socket.h>
 
+#include <map>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -61,6 +65,30 @@ QByteArray readUntil(QTcpSocket &peer, qsizetype size)
     return bytes;
 }
 
+// A TLS server on 127.0.0.1 that presents the given certificate; its connections become pending
+// once their handshake is done.
+std::unique_ptr<QSslServer> tlsServer(const CertificateFiles &files)
+{
+    QFile keyFile(files.keyPath);
+    if (!keyFile.open(QIODevice::ReadOnly))
+        return nullptr;
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(QSslCertificate::fromPath(files.certificatePath).value(0));
+    configuration.setPrivateKey(QSslKey(&keyFile, QSsl::Ec));
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(configuration);
+    if (configuration.localCertificate().isNull() || configuration.privateKey().isNull()
+        || !server->listen(QHostAddress::LocalHost, 0))
+        return nullptr;
+    return server;
+}
+
+QSslCertificate certificateOf(const CertificateFiles &files)
+{
+    return QSslCertificate::fromPath(files.certificatePath).value(0);
+}
+
 // A loopback port with nobody listening on it.
 quint16 closedPort()
 {
@@ -76,6 +104,7 @@ class TestSocketControl : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -94,6 +123,11 @@ private slots:
     void sendDataNeedsAnOpenConnection();
     void reconnectStartsWithFreshText();
 
+    void tlsWithTrustedAuthority();
+    void tlsRefusedCertificate_data();
+    void tlsRefusedCertificate();
+    void tlsCertificateAcceptedByTheCheck();
+
     void scriptedServerPlaysAConversation();
     void scriptedServerDeliversChunksApart();
     void scriptedServerHoldsTheReplyUntilReleased();
@@ -102,7 +136,21 @@ private slots:
 
 private:
     std::unique_ptr<QTcpServer> server;
+    TestCertificates certificates;
+    // For 127.0.0.1: issued by the test's authority, self-signed, and expired; and one issued
+    // for another host name.
+    std::optional<CertificateFiles> trusted, selfSigned, expired, otherHost;
 };
+
+void TestSocketControl::initTestCase()
+{
+    QVERIFY2(certificates.makeAuthority(), qPrintable(certificates.errorString()));
+    trusted = certificates.makeServerCertificate(u"127.0.0.1"_s);
+    selfSigned = certificates.makeSelfSignedCertificate(u"127.0.0.1"_s);
+    expired = certificates.makeServerCertificate(u"127.0.0.1"_s, TestCertificates::Validity::Expired);
+    otherHost = certificates.makeServerCertificate(u"mail.example.org"_s);
+    QVERIFY2(trusted && selfSigned && expired && otherHost, qPrintable(certificates.errorString()));
+}
 
 void TestSocketControl::init()
 {
@@ -363,6 +411,112 @@ void TestSocketControl::reconnectStartsWithFreshText()
     QVERIFY(second);
     second->write("+OK ready\r\n");
     QTRY_COMPARE_WITH_TIMEOUT(recorder.text, u"+OK ready\r\n"_s, waitMs);
+}
+
+void TestSocketControl::tlsWithTrustedAuthority()
+{
+    const auto tls = tlsServer(*trusted);
+    QVERIFY(tls);
+    SocketControl control;
+    Recorder recorder(control);
+    int questions = 0;
+    control.setCertificateCheck([&](const QSslCertificate &, const QList<QSslError> &) {
+        ++questions;
+        return false;
+    });
+    control.setCaCertificates(certificates.authorityCertificates());
+    QVERIFY(!control.Connect(u"127.0.0.1"_s, tls->serverPort(), SocketControl::Security::ImplicitTls));
+
+    QTcpSocket *peer = acceptPeer(*tls);
+    QVERIFY(peer);
+    peer->write("+OK secure\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.text, u"+OK secure\r\n"_s, waitMs);
+    QVERIFY(control.isOpen());
+    QVERIFY(control.SendData(u"USER ann\r\n"_s));
+    QCOMPARE(readUntil(*peer, 10), QByteArray("USER ann\r\n"));
+    QCOMPARE(control.peerCertificate(), certificateOf(*trusted));
+    QCOMPARE(questions, 0);
+}
+
+void TestSocketControl::tlsRefusedCertificate_data()
+{
+    QTest::addColumn<QString>("certificate");
+    QTest::addColumn<bool>("trustAuthority");
+    QTest::addColumn<bool>("withCheck");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("self-signed, nobody asked") << u"selfSigned"_s << false << false << u"self-signed"_s;
+    QTest::newRow("self-signed, the check says no") << u"selfSigned"_s << false << true << u"self-signed"_s;
+    QTest::newRow("issued for another host") << u"otherHost"_s << true << false << u"host name"_s;
+    QTest::newRow("expired") << u"expired"_s << true << false << u"expired"_s;
+    QTest::newRow("unknown authority") << u"trusted"_s << false << false << u"issuer"_s;
+}
+
+void TestSocketControl::tlsRefusedCertificate()
+{
+    QFETCH(QString, certificate);
+    QFETCH(bool, trustAuthority);
+    QFETCH(bool, withCheck);
+    QFETCH(QString, problem);
+    const std::map<QString, CertificateFiles> files{{u"selfSigned"_s, *selfSigned},
+                                                    {u"otherHost"_s, *otherHost},
+                                                    {u"expired"_s, *expired},
+                                                    {u"trusted"_s, *trusted}};
+    const CertificateFiles &presented = files.at(certificate);
+
+    const auto tls = tlsServer(presented);
+    QVERIFY(tls);
+    SocketControl control;
+    Recorder recorder(control);
+    if (trustAuthority)
+        control.setCaCertificates(certificates.authorityCertificates());
+    QList<QSslCertificate> asked;
+    if (withCheck) {
+        control.setCertificateCheck([&](const QSslCertificate &offered, const QList<QSslError> &) {
+            asked << offered;
+            return false;
+        });
+    }
+    QVERIFY(!control.Connect(u"127.0.0.1"_s, tls->serverPort(), SocketControl::Security::ImplicitTls));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!recorder.events.isEmpty(), waitMs);
+    QCOMPARE(recorder.events, QStringList{u"error 10053"_s});
+    QVERIFY2(recorder.errorDescription.startsWith(u"TLS certificate verification failed: "_s),
+             qPrintable(recorder.errorDescription));
+    QVERIFY2(recorder.errorDescription.contains(problem, Qt::CaseInsensitive),
+             qPrintable(recorder.errorDescription));
+    QVERIFY(!control.isOpen());
+    QVERIFY(!control.SendData(u"USER ann\r\n"_s));
+    QCOMPARE(asked, withCheck ? QList{certificateOf(presented)} : QList<QSslCertificate>());
+    QCOMPARE(control.peerCertificate(), certificateOf(presented));
+    QTest::qWait(100);
+    QVERIFY(!tls->hasPendingConnections());
+    QCOMPARE(recorder.events.size(), 1);
+}
+
+void TestSocketControl::tlsCertificateAcceptedByTheCheck()
+{
+    const auto tls = tlsServer(*selfSigned);
+    QVERIFY(tls);
+    SocketControl control;
+    Recorder recorder(control);
+    QList<QSslError::SslError> problems;
+    control.setCertificateCheck([&](const QSslCertificate &offered, const QList<QSslError> &errors) {
+        for (const QSslError &error : errors)
+            problems << error.error();
+        return offered == certificateOf(*selfSigned);
+    });
+    QVERIFY(!control.Connect(u"127.0.0.1"_s, tls->serverPort(), SocketControl::Security::ImplicitTls));
+
+    QTcpSocket *peer = acceptPeer(*tls);
+    QVERIFY(peer);
+    peer->write("+OK pinned\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.text, u"+OK pinned\r\n"_s, waitMs);
+    QVERIFY(problems.contains(QSslError::SelfSignedCertificate));
+    QVERIFY(control.SendData(u"QUIT\r\n"_s));
+    QCOMPARE(readUntil(*peer, 6), QByteArray("QUIT\r\n"));
+    peer->disconnectFromHost();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.events, (QStringList{u"data"_s, u"closed"_s}), waitMs);
 }
 
 void TestSocketControl::scriptedServerPlaysAConversation()
