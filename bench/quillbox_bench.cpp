@@ -1,0 +1,194 @@
+// The Quillbox side of the benchmark that bench/run drives: the real window, offscreen, against the
+// POP3 server on 127.0.0.1 that bench/run started. Measures the time from pressing Connect until the
+// list holds every subject, the time from double-clicking the last (big) message until its body is
+// shown, and the process's peak memory. Prints one line of JSON.
+#include "platform/settingsstore.h"
+#include "support/memorysecretstore.h"
+#include "window/frmquillbox.h"
+#include "window/modquillbox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+constexpr int stepLimitMs = 300000;
+constexpr int dialogCheckMs = 200;
+constexpr int connectionCheckMs = 100;
+
+[[noreturn]] void fail(const QString &why)
+{
+    std::fprintf(stderr, "quillbox_bench: %s\n", qPrintable(why));
+    std::fflush(stderr);
+    // Also from inside the window's waits and modal loops, where returning would not end anything.
+    std::_Exit(1);
+}
+
+template<typename Control>
+Control *control(const QWidget &window, const char *name)
+{
+    auto *found = window.findChild<Control *>(QLatin1String(name));
+    if (!found)
+        fail(QStringLiteral("the window has no %1").arg(QLatin1String(name)));
+    return found;
+}
+
+// The process's peak resident memory so far (VmHWM), in kB.
+qint64 peakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Runs the event loop until done() holds, looking again whenever `signal` fires; false when the
+// connection has ended without it (Connect is enabled again) or the limit passes first. The window
+// may do all its work inside the click, so both are asked first.
+template<typename Sender, typename Signal>
+bool waitUntil(Sender *sender, Signal signal, const std::function<bool()> &done, const QPushButton *connect)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QObject::connect(sender, signal, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer ended;
+    QObject::connect(&ended, &QTimer::timeout, &loop, [&] {
+        if (connect->isEnabled())
+            loop.quit();
+    });
+    ended.start(connectionCheckMs);
+    QTimer::singleShot(stepLimitMs, &loop, &QEventLoop::quit);
+    if (!connect->isEnabled())
+        loop.exec();
+    return done();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillbox"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Times Quillbox's header listing and body retrieval."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("POP3 port on 127.0.0.1."),
+                                        QStringLiteral("port"));
+    const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("Account name."),
+                                        QStringLiteral("name"));
+    const QCommandLineOption passwordOption(QStringLiteral("password"), QStringLiteral("Password."),
+                                            QStringLiteral("password"));
+    const QCommandLineOption messagesOption(QStringLiteral("messages"),
+                                            QStringLiteral("How many messages the mailbox holds."),
+                                            QStringLiteral("count"));
+    parser.addOptions({portOption, userOption, passwordOption, messagesOption});
+    parser.process(app);
+    const int expected = parser.value(messagesOption).toInt();
+    if (expected < 1 || parser.value(portOption).isEmpty())
+        fail(QStringLiteral("--port and --messages are needed"));
+
+    // A message box would wait for a person: it means something went wrong, so say what and stop.
+    QTimer dialogWatch;
+    QObject::connect(&dialogWatch, &QTimer::timeout, &app, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            fail(QStringLiteral("message box: %1").arg(box->text()));
+        if (QApplication::activeModalWidget())
+            fail(QStringLiteral("a modal window opened"));
+    });
+    dialogWatch.start(dialogCheckMs);
+
+    QTemporaryDir settingsFolder;
+    if (!settingsFolder.isValid())
+        fail(QStringLiteral("no temporary folder for the settings"));
+    SettingsStore store(settingsFolder.filePath(QStringLiteral("Quillbox.ini")));
+    MemorySecretStore secrets;
+    modQuillbox settings;
+    frmQuillbox window(settings, store, secrets);
+    window.show();
+
+    // The account goes in as a person would enter it: on the Settings page, then Save.
+    control<QLineEdit>(window, "txtServer")->setText(QStringLiteral("127.0.0.1:") + parser.value(portOption));
+    control<QLineEdit>(window, "txtID")->setText(parser.value(userOption));
+    control<QLineEdit>(window, "txtPW")->setText(parser.value(passwordOption));
+    control<QCheckBox>(window, "chkPersistPW")->setChecked(true);
+    control<QPushButton>(window, "cmdSave")->click();
+
+    auto *list = control<QListWidget>(window, "lstHeaders");
+    auto *output = control<QPlainTextEdit>(window, "txtOutput");
+    auto *connect = control<QPushButton>(window, "cmdConnect");
+    auto *log = control<QPlainTextEdit>(window, "txtStatus");
+    QElapsedTimer clock;
+    const qint64 peakAtStart = peakKilobytes();
+
+    clock.start();
+    connect->click();
+    const bool listed = waitUntil(list->model(), &QAbstractItemModel::rowsInserted,
+                                  [&] { return list->count() >= expected; }, connect);
+    const double headersSeconds = double(clock.nsecsElapsed()) / 1e9;
+    if (!listed)
+        fail(QStringLiteral("the list holds %1 of %2 subjects; status log: %3")
+                 .arg(list->count())
+                 .arg(expected)
+                 .arg(log->toPlainText()));
+    const qint64 peakAfterListing = peakKilobytes();
+
+    // Select the big message as a person would, then time the double-click alone.
+    QListWidgetItem *big = list->item(expected - 1);
+    list->scrollToItem(big);
+    const QPoint where = list->visualItemRect(big).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, where);
+    if (list->currentRow() != expected - 1)
+        fail(QStringLiteral("clicking the last subject did not select it"));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);   // the next click is a new one
+    clock.restart();
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, where);
+    // characterCount() counts without copying 50 MB of text, which would spoil the peak.
+    const bool shown = waitUntil(output, &QPlainTextEdit::textChanged,
+                                 [&] { return output->document()->characterCount() > 1; }, connect);
+    const double bodySeconds = double(clock.nsecsElapsed()) / 1e9;
+    if (!shown)
+        fail(QStringLiteral("the body was not shown; status log: %1").arg(log->toPlainText()));
+    const qint64 peak = peakKilobytes();
+    const int bodyCharacters = output->document()->characterCount() - 1;
+
+    control<QPushButton>(window, "cmdDC")->click();
+
+    const QJsonObject result{{QStringLiteral("headers_s"), headersSeconds},
+                             {QStringLiteral("count"), list->count()},
+                             {QStringLiteral("body_s"), bodySeconds},
+                             {QStringLiteral("body_chars"), bodyCharacters},
+                             {QStringLiteral("peak_start_kb"), peakAtStart},
+                             {QStringLiteral("peak_listing_kb"), peakAfterListing},
+                             {QStringLiteral("peak_kb"), peak}};
+    std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
+    return 0;
+}
