@@ -10,16 +10,16 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QString::fromUtf8(VersionRecord::ProductName));
     QApplication::setApplicationVersion(QString::fromUtf8(VersionRecord::ShownVersion));
 
-    // The options are read before the application opens a display, so --version and --help
-    // also work where there is none.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf8(VersionRecord::FileDescription));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.process(arguments);
+    // The options are read under a display-less application first, so --version and --help
+    // also work where there is no display.
+    {
+        QCoreApplication options(argc, argv);
+        QCommandLineParser parser;
+        parser.setApplicationDescription(QString::fromUtf8(VersionRecord::FileDescription));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.process(options);
+    }
 
     QApplication app(argc, argv);
     frmUrlwick window;

@@ -23,6 +23,10 @@ Result<QByteArray> downloadOutcome(QNetworkReply &reply, std::chrono::millisecon
                          u"The download of %1 timed out: nothing arrived for %2 seconds."_s.arg(
                                  reply.url().toDisplayString(),
                                  QString::number(double(timeout.count()) / 1000))};
+    case QNetworkReply::InsecureRedirectError:
+        return HostError{ErrorNumber::DownloadFailed,
+                         u"The download of %1 was stopped: the server redirected it from https to plain http."_s
+                                 .arg(reply.url().toDisplayString())};
     default:
         return HostError{ErrorNumber::DownloadFailed, reply.errorString()};
     }

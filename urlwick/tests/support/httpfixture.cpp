@@ -1,5 +1,6 @@
 #include "httpfixture.h"
 
+#include <QSslServer>
 #include <QTcpSocket>
 
 using namespace Qt::StringLiterals;
@@ -30,19 +31,28 @@ QByteArray head(const HttpFixture::Response &response)
 
 } // namespace
 
-HttpFixture::HttpFixture(QObject *parent) : QObject(parent)
-{
-    connect(&server, &QTcpServer::newConnection, this, &HttpFixture::accept);
-}
+HttpFixture::HttpFixture(QObject *parent) : QObject(parent) {}
 
-bool HttpFixture::listen()
+bool HttpFixture::listen(const std::optional<QSslConfiguration> &tls)
 {
-    return server.listen(QHostAddress::LocalHost, 0);
+    if (tls) {
+        auto tlsServer = std::make_unique<QSslServer>();
+        tlsServer->setSslConfiguration(*tls);
+        server = std::move(tlsServer);
+    } else {
+        server = std::make_unique<QTcpServer>();
+    }
+    // A TLS connection is pending only once its handshake is done.
+    connect(server.get(), &QTcpServer::pendingConnectionAvailable, this, &HttpFixture::accept);
+    return server->listen(QHostAddress::LocalHost, 0);
 }
 
 QUrl HttpFixture::url(const QString &path) const
 {
-    return QUrl(u"http://127.0.0.1:%1%2"_s.arg(server.serverPort()).arg(path));
+    const bool tls = qobject_cast<QSslServer *>(server.get()) != nullptr;
+    return QUrl(u"%1://127.0.0.1:%2%3"_s.arg(tls ? u"https"_s : u"http"_s)
+                        .arg(server->serverPort())
+                        .arg(path));
 }
 
 void HttpFixture::serve(const QByteArray &path, const Response &response)
@@ -66,7 +76,7 @@ void HttpFixture::finish(const QByteArray &path)
 
 void HttpFixture::accept()
 {
-    while (QTcpSocket *socket = server.nextPendingConnection()) {
+    while (QTcpSocket *socket = server->nextPendingConnection()) {
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             ++closedCount;

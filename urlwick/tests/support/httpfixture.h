@@ -4,17 +4,19 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
 class QTcpSocket;
 
-// A small HTTP/1.1 server on 127.0.0.1 for the download tests. Each path answers with a response
-// set by the test (unknown paths with 404); a response may stop partway through its body and hold
-// the connection open, to play a slow server, until the test finishes it.
+// A small HTTP/1.1 server on 127.0.0.1 for the download tests, plain or over TLS. Each path answers
+// with a response set by the test (unknown paths with 404); a response may stop partway through
+// its body and hold the connection open, to play a slow server, until the test finishes it.
 class HttpFixture : public QObject
 {
     Q_OBJECT
@@ -29,8 +31,8 @@ public:
 
     explicit HttpFixture(QObject *parent = nullptr);
 
-    // Listens on 127.0.0.1 on a free port.
-    [[nodiscard]] bool listen();
+    // Listens on 127.0.0.1 on a free port; with a TLS configuration, it serves https.
+    [[nodiscard]] bool listen(const std::optional<QSslConfiguration> &tls = std::nullopt);
     QUrl url(const QString &path) const;
 
     void serve(const QByteArray &path, const Response &response);
@@ -44,7 +46,7 @@ private:
     void accept();
     void readRequest(QTcpSocket *socket);
 
-    QTcpServer server;
+    std::unique_ptr<QTcpServer> server;
     QHash<QByteArray, Response> responses;
     QHash<QTcpSocket *, QByteArray> received;
     QList<std::pair<QTcpSocket *, QByteArray>> stalled;  // socket and the path it asked for
