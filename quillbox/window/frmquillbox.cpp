@@ -103,6 +103,9 @@ frmQuillbox::frmQuillbox(modQuillbox &settings, SettingsStore &store, SecretStor
             tcpIn_Error(10060, QStringLiteral("No reply from the server within %1 seconds")
                                    .arg(replyTimer.interval() / 1000.0));
     });
+    subjectBatchTimer.setSingleShot(true);
+    subjectBatchTimer.setInterval(100);
+    connect(&subjectBatchTimer, &QTimer::timeout, this, &frmQuillbox::showPendingSubjects);
     Form_Initialize();
     Form_Load();
 }

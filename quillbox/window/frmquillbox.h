@@ -80,6 +80,7 @@ private:
     void cmdDC_Click();
     void Form_Unload();
     void showDisconnected();
+    void showPendingSubjects();
     bool trustCertificate(const QString &server, const QSslCertificate &certificate,
                           const QList<QSslError> &problems);
     bool stopAfterReply();
@@ -114,6 +115,11 @@ private:
     bool closeRequested = false;
     bool passwordWarningShown = false;
     QTimer replyTimer;
+
+    // Subjects fetched but not yet in the list: the list takes them in batches, a few times a
+    // second, so that a large mailbox is not held up by drawing the list once per header.
+    QStringList pendingSubjects;
+    QTimer subjectBatchTimer;
 
     // Controls
     QPushButton *cmdConnect = nullptr;

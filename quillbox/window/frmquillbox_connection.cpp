@@ -150,9 +150,12 @@ bool frmQuillbox::FetchHeaders()
             }
         }
         entry.Bytes = listedSizes ? listedSizes->value(n, 0) : size.value_or(0);
-        lstHeaders->addItem(entry.Subject);
+        pendingSubjects.append(entry.Subject);
+        if (!subjectBatchTimer.isActive())
+            subjectBatchTimer.start();
     }
 
+    showPendingSubjects();
     lstHeaders->setCurrentRow(0);
     return true;
 }
@@ -182,18 +185,24 @@ void frmQuillbox::cmdDC_Click()
     showDisconnected();
 }
 
+void frmQuillbox::showPendingSubjects()
+{
+    subjectBatchTimer.stop();
+    lstHeaders->addItems(pendingSubjects);
+    pendingSubjects.clear();
+}
+
 // After a reply: whether the exchange must end here. A failed connection, or a Disconnect
 // pressed while the reply was awaited, ends it through the disconnect routine; a closing window
 // leaves the rest to the unload.
 bool frmQuillbox::stopAfterReply()
 {
-    if (closeRequested)
-        return true;
-    if (SocketError || disconnectRequested) {
+    if (!closeRequested && !SocketError && !disconnectRequested)
+        return false;
+    showPendingSubjects();   // what was fetched stays listed
+    if (!closeRequested)
         cmdDC_Click();
-        return true;
-    }
-    return false;
+    return true;
 }
 
 void frmQuillbox::showDisconnected()
