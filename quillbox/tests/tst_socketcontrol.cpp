@@ -436,6 +436,17 @@ void TestSocketControl::tlsWithTrustedAuthority()
     QCOMPARE(readUntil(*peer, 10), QByteArray("USER ann\r\n"));
     QCOMPARE(control.peerCertificate(), certificateOf(*trusted));
     QCOMPARE(questions, 0);
+
+    // The same control then speaks plain text to a plain server.
+    control.Close();
+    recorder.text.clear();
+    QVERIFY(!control.Connect(u"127.0.0.1"_s, server->serverPort()));
+    QTcpSocket *plainPeer = acceptPeer(*server);
+    QVERIFY(plainPeer);
+    plainPeer->write("+OK plain\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.text, u"+OK plain\r\n"_s, waitMs);
+    QVERIFY(control.SendData(u"STAT\r\n"_s));
+    QCOMPARE(readUntil(*plainPeer, 6), QByteArray("STAT\r\n"));
 }
 
 void TestSocketControl::tlsRefusedCertificate_data()
