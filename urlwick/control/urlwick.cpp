@@ -7,12 +7,12 @@
 
 #include <tuple>
 
-using namespace Qt::StringLiterals;
-
 namespace {
-const QString EnabledKey = u"Enabled"_s;
-const QString BorderStyleKey = u"BorderStyle"_s;
-const QString FailureHandle = u"Failure"_s;
+// The persisted keys, which are also the names in the change notices.
+constexpr QStringView EnabledKey = u"Enabled";
+constexpr QStringView BorderStyleKey = u"BorderStyle";
+// The handle of the event that reports a failed download.
+constexpr QStringView FailureHandle = u"Failure";
 } // namespace
 
 bool Urlwick::Enabled() const
@@ -23,7 +23,7 @@ bool Urlwick::Enabled() const
 void Urlwick::setEnabled(bool New_Enabled)
 {
     enabled = New_Enabled;
-    PropertyChanged(EnabledKey);
+    PropertyChanged(EnabledKey.toString());
 }
 
 qint16 Urlwick::BorderStyle() const
@@ -34,7 +34,7 @@ qint16 Urlwick::BorderStyle() const
 void Urlwick::setBorderStyle(qint16 New_BorderStyle)
 {
     borderStyle = New_BorderStyle;
-    PropertyChanged(BorderStyleKey);
+    PropertyChanged(BorderStyleKey.toString());
 }
 
 Result<qint32> Urlwick::FetchURL(const QString &URL, const QString &hURL)
@@ -60,12 +60,12 @@ void Urlwick::UserControl_InitProperties()
 
 std::optional<HostError> Urlwick::UserControl_ReadProperties(const PropertyBag &PropBag)
 {
-    const Result<bool> savedEnabled = toTruthValue(PropBag.ReadProperty(EnabledKey, 0));
+    const Result<bool> savedEnabled = toTruthValue(PropBag.ReadProperty(EnabledKey.toString(), 0));
     if (!savedEnabled)
         return savedEnabled.error();
     enabled = savedEnabled.value();
 
-    const Result<qint16> savedBorderStyle = toInt16(PropBag.ReadProperty(BorderStyleKey, 0));
+    const Result<qint16> savedBorderStyle = toInt16(PropBag.ReadProperty(BorderStyleKey.toString(), 0));
     if (!savedBorderStyle)
         return savedBorderStyle.error();
     borderStyle = savedBorderStyle.value();
@@ -74,8 +74,8 @@ std::optional<HostError> Urlwick::UserControl_ReadProperties(const PropertyBag &
 
 void Urlwick::UserControl_WriteProperties(PropertyBag &PropBag)
 {
-    PropBag.WriteProperty(EnabledKey, enabled, 0);
-    PropBag.WriteProperty(BorderStyleKey, borderStyle, 0);
+    PropBag.WriteProperty(EnabledKey.toString(), enabled, 0);
+    PropBag.WriteProperty(BorderStyleKey.toString(), borderStyle, 0);
 }
 
 void Urlwick::UserControl_AsyncReadComplete(AsyncProperty &AsyncProp)
@@ -96,5 +96,5 @@ void Urlwick::UserControl_AsyncReadComplete(AsyncProperty &AsyncProp)
     // the event pump, so other handlers may run before the failure is reported. The description
     // is the download's own, kept in this completion's error state.
     std::ignore = CancelURL(AsyncProp.PropertyName());
-    emit DocReceived(err.description(), FailureHandle);
+    emit DocReceived(err.description(), FailureHandle.toString());
 }
