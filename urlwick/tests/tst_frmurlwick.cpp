@@ -142,14 +142,18 @@ void TestFrmUrlwick::startsIdle()
     QCOMPARE(txtDoc->height(), control<QLineEdit>("txtURL")->y());
     QVERIFY(txtDoc->isVisible());
 
-    // Tab goes through the boxes and buttons in their tab order.
+    QVERIFY(!txtDoc->accessibleName().isEmpty());
+
+    // Tab goes through the boxes and buttons in their tab order; the labels take no focus.
+    control<QPushButton>("cmdCancel")->setEnabled(true);
     QStringList chain;
-    for (QWidget *w = control<QPushButton>("cmdGo"); chain.size() < 4;) {
-        w = w->nextInFocusChain();
-        if (w->focusPolicy() & Qt::TabFocus && w->isEnabled())
-            chain << w->objectName();
+    QWidget *widget = control<QPushButton>("cmdGo");
+    for (int step = 0; step < 100 && chain.size() < 5; ++step) {
+        widget = widget->nextInFocusChain();
+        if (widget->focusPolicy() & Qt::TabFocus)
+            chain << widget->objectName();
     }
-    QCOMPARE(chain, QStringList({u"txtDoc"_s, u"txtURL"_s, u"txtHurl"_s, u"cmdGo"_s}));
+    QCOMPARE(chain, QStringList({u"txtDoc"_s, u"txtURL"_s, u"txtHurl"_s, u"cmdCancel"_s, u"cmdGo"_s}));
 
     // The control is created from saved properties that hold neither key.
     QObject *urlwick = window->findChild<QObject *>(u"Urlwick1"_s);
