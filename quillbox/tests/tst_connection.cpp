@@ -5,11 +5,11 @@
 #include "support/scriptedpop3server.h"
 
 #include "platform/settingsstore.h"
+#include "platform/textview.h"
 #include "window/frmquillbox.h"
 
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -59,7 +59,7 @@ struct Session {
     {
         if (auto *box = control<QLineEdit>(name))
             return box->text();
-        return control<QPlainTextEdit>(name)->toPlainText();
+        return control<TextView>(name)->toPlainText();
     }
     QString log() { return text("txtStatus"); }
 
@@ -123,12 +123,12 @@ private slots:
         QCOMPARE(s.text("txtBytes"), QStringLiteral("1001"));
         QVERIFY(s.list()->isEnabled());
         QVERIFY(s.buttons(false, true, true, false));
-        QCOMPARE(s.log(), QStringLiteral("+OK POP3 server ready\n+OK\n+OK Logged in.\n+OK 3 3000\n"));
+        QCOMPARE(s.log(), QStringLiteral("+OK POP3 server ready\r\n+OK\r\n+OK Logged in.\r\n+OK 3 3000\r\n"));
 
         s.click("cmdDC");
         QVERIFY(s.server.scriptFinished());
         QVERIFY2(s.server.errors().isEmpty(), qPrintable(s.server.errors().join(u'\n')));
-        QVERIFY(s.log().endsWith(QStringLiteral("+OK 3 3000\n+OK Bye\n")));
+        QVERIFY(s.log().endsWith(QStringLiteral("+OK 3 3000\r\n+OK Bye\r\n")));
         QVERIFY(s.buttons(true, false, false, false));
         QVERIFY(!s.list()->isEnabled());
         QCOMPARE(s.list()->count(), 3);   // the last list stays on screen
@@ -165,15 +165,15 @@ private slots:
         QTest::newRow("greeting refused")
             << "S: -ERR go away\nC: QUIT\nS: +OK Bye\nX"
             << QStringList{QStringLiteral("QUIT")}
-            << "-ERR go away\nQuillbox: Login failure!+OK Bye\n";
+            << "-ERR go away\r\nQuillbox: Login failure!+OK Bye\r\n";
         QTest::newRow("account refused")
             << "S: +OK hi\nC: USER ann\nS: -ERR who?\nC: QUIT\nS: +OK Bye\nX"
             << QStringList{QStringLiteral("USER ann"), QStringLiteral("QUIT")}
-            << "+OK hi\n-ERR who?\nQuillbox: Login failure!+OK Bye\n";
+            << "+OK hi\r\n-ERR who?\r\nQuillbox: Login failure!+OK Bye\r\n";
         QTest::newRow("password refused")
             << "S: +OK hi\nC: USER ann\nS: +OK\nC: PASS pw\nS: -ERR [AUTH] no\nC: QUIT\nS: +OK Bye\nX"
             << QStringList{QStringLiteral("USER ann"), QStringLiteral("PASS pw"), QStringLiteral("QUIT")}
-            << "+OK hi\n+OK\n-ERR [AUTH] no\n+OK Bye\n***Quillbox: Login failure!";
+            << "+OK hi\r\n+OK\r\n-ERR [AUTH] no\r\n+OK Bye\r\n***Quillbox: Login failure!";
     }
 
     void loginFailures()
@@ -196,7 +196,7 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("pieces");
         QTest::addColumn<QString>("logged");
         QTest::newRow("split before the third character")
-            << QList<QByteArray>{"+O", "K ready\r\n"} << "K ready\n";
+            << QList<QByteArray>{"+O", "K ready\r\n"} << "K ready\r\n";
         QTest::newRow("first piece just +OK")
             << QList<QByteArray>{"+OK", " ready\r\n"} << "+OK";
     }
@@ -312,7 +312,7 @@ private slots:
         QVERIFY2(s.list()->count() == 2, qPrintable(s.log() + s.server.receivedLines().join(u'|') + s.server.errors().join(u'|')));
         QCOMPARE(s.list()->item(0)->text(), QString());
         QCOMPARE(s.list()->item(1)->text(), QStringLiteral(" Two"));
-        QVERIFY(s.log().endsWith(QStringLiteral("-ERR no such message\n")));
+        QVERIFY(s.log().endsWith(QStringLiteral("-ERR no such message\r\n")));
         s.click("cmdDC");
         QVERIFY(s.server.scriptFinished());
     }
@@ -329,7 +329,7 @@ private slots:
         QVERIFY(s.text("txtOutput").isEmpty());
         s.doubleClick(1);
         QCOMPARE(s.text("txtOutput"),
-                 QStringLiteral("+OK 1002 octets\nSubject: Second\n\n..hidden dot\nend\n.\n"));
+                 QStringLiteral("+OK 1002 octets\r\nSubject: Second\r\n\r\n..hidden dot\r\nend\r\n.\r\n"));
         QCOMPARE(s.text("txtFrom"), QStringLiteral(" Bob <bob@example.org>"));
         s.list()->setCurrentRow(0);
         QVERIFY(s.text("txtOutput").isEmpty());
@@ -384,7 +384,7 @@ private slots:
         s.click("cmdConnect");
         s.button(qPrintable(button))->setEnabled(true);
         s.click(qPrintable(button));
-        QVERIFY(s.log().endsWith(QStringLiteral("-ERR not now\n+OK Bye\n") + failure));
+        QVERIFY(s.log().endsWith(QStringLiteral("-ERR not now\r\n+OK Bye\r\n") + failure));
         QVERIFY(s.buttons(true, false, false, false));
         QVERIFY(s.server.scriptFinished());
     }
@@ -426,7 +426,7 @@ private slots:
         });
         s.click("cmdConnect");
         s.doubleClick(0);
-        QCOMPARE(s.text("txtOutput"), QStringLiteral("+OK\nbody\n.\n"));
+        QCOMPARE(s.text("txtOutput"), QStringLiteral("+OK\r\nbody\r\n.\r\n"));
         s.click("cmdDC");
         QVERIFY2(s.server.errors().isEmpty(), qPrintable(s.server.errors().join(u'\n')));
         QVERIFY(s.server.scriptFinished());

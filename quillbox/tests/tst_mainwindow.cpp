@@ -3,13 +3,13 @@
 
 #include "platform/settingsstore.h"
 #include "platform/tabstrip.h"
+#include "platform/textview.h"
 #include "window/frmquillbox.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -72,7 +72,7 @@ private slots:
         QVERIFY(f.control<QListWidget>("lstHeaders")->isEnabled());
         QCOMPARE(f.control<QListWidget>("lstHeaders")->count(), 0);
         QVERIFY(f.control<QLineEdit>("txtFrom")->text().isEmpty());
-        QVERIFY(f.control<QPlainTextEdit>("txtOutput")->toPlainText().isEmpty());
+        QVERIFY(f.control<TextView>("txtOutput")->toPlainText().isEmpty());
         QCOMPARE(f.control<TabStrip>("tabOutput")->SelectedItem(), 1);
         QCOMPARE(f.pageInFront(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(),

@@ -39,11 +39,39 @@ std::optional<qint32> plainNumber(QStringView text)
     return ok ? std::optional(value) : std::nullopt;
 }
 
+char asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char(c - u'A' + 'a') : char(c);
+}
+
+// Where the label first occurs in the text, ignoring the case of ASCII letters: the labels are
+// ASCII, and comparing folded letters of the whole reply would cost far more than the reply.
+qsizetype indexOfIgnoringCase(QStringView text, QStringView label)
+{
+    if (label.isEmpty())
+        return 0;
+    const qsizetype last = text.size() - label.size();
+    const char16_t *chars = text.utf16();
+    const char16_t *wanted = label.utf16();
+    const char first = asciiLower(wanted[0]);
+    for (qsizetype at = 0; at <= last; ++at) {
+        if (chars[at] > 0x7f || asciiLower(chars[at]) != first)
+            continue;
+        qsizetype matched = 1;
+        while (matched < label.size() && chars[at + matched] <= 0x7f
+               && asciiLower(chars[at + matched]) == asciiLower(wanted[matched]))
+            ++matched;
+        if (matched == label.size())
+            return at;
+    }
+    return -1;
+}
+
 } // namespace
 
 QString cutField(QStringView reply, QStringView label, qsizetype skip, QStringView endMarker)
 {
-    const qsizetype labelAt = reply.indexOf(label, 0, Qt::CaseInsensitive);
+    const qsizetype labelAt = indexOfIgnoringCase(reply, label);
     if (labelAt < 0)
         return {};
     const qsizetype start = labelAt + skip;

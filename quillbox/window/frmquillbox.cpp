@@ -2,6 +2,7 @@
 
 #include "platform/socketcontrol.h"
 #include "platform/tabstrip.h"
+#include "platform/textview.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
@@ -60,16 +60,13 @@ QLineEdit *makeBox(QWidget *parent, const char *name, const QString &toolTip, co
     return box;
 }
 
-QPlainTextEdit *makeLog(QWidget *parent, const char *name, const QString &toolTip)
+TextView *makeLog(QWidget *parent, const char *name, const QString &toolTip)
 {
-    auto *log = new QPlainTextEdit(parent);
+    auto *log = new TextView(parent);
     log->setObjectName(QLatin1String(name));
     log->setToolTip(toolTip);
     log->setAccessibleName(toolTip);
     log->setGeometry(twipRect(0, 0, 8775, 3375));
-    log->setReadOnly(true);
-    log->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    log->setLineWrapMode(QPlainTextEdit::NoWrap);
     log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     return log;
@@ -97,12 +94,7 @@ frmQuillbox::frmQuillbox(modQuillbox &settings, SettingsStore &store, SecretStor
 {
     createControls();
     replyTimer.setSingleShot(true);
-    replyTimer.setInterval(60000);
-    connect(&replyTimer, &QTimer::timeout, this, [this] {
-        if (waitDepth > 0)
-            tcpIn_Error(10060, QStringLiteral("No reply from the server within %1 seconds")
-                                   .arg(replyTimer.interval() / 1000.0));
-    });
+    connect(&replyTimer, &QTimer::timeout, this, &frmQuillbox::replyTimerFired);
     subjectBatchTimer.setSingleShot(true);
     subjectBatchTimer.setInterval(100);
     connect(&subjectBatchTimer, &QTimer::timeout, this, &frmQuillbox::showPendingSubjects);
@@ -114,7 +106,7 @@ frmQuillbox::~frmQuillbox() = default;
 
 void frmQuillbox::setReplyTimeout(int milliseconds)
 {
-    replyTimer.setInterval(milliseconds);
+    replyTimeoutMs = milliseconds;
 }
 
 void frmQuillbox::createControls()
@@ -254,9 +246,7 @@ void frmQuillbox::tabOutput_Click()
 // line break. The server's replies bring their own line ends.
 void frmQuillbox::appendStatus(const QString &piece)
 {
-    QTextCursor end(txtStatus->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(piece);
+    txtStatus->append(piece);
 }
 
 // Enter presses Connect, the window's default button, unless a button with the focus took it.

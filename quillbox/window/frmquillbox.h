@@ -3,6 +3,7 @@
 #include "window/messageentry.h"
 #include "window/modquillbox.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QVector>
 #include <QWidget>
@@ -14,12 +15,12 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
 class SecretStore;
 class SettingsStore;
 class SocketControl;
 class TabStrip;
+class TextView;
 
 // The mailbox manager's one window: its controls, the account settings page, the command channel
 // to the POP3 server, the life of a connection and the operations on single messages.
@@ -114,7 +115,12 @@ private:
     bool disconnectRequested = false;
     bool closeRequested = false;
     bool passwordWarningShown = false;
+    // The time limit of a wait counts from the last data received. The timer is not restarted
+    // for every block or command: when it fires, it looks at how long it has really been quiet.
     QTimer replyTimer;
+    QElapsedTimer sinceLastData;
+    int replyTimeoutMs = 60000;
+    void replyTimerFired();
 
     // Subjects fetched but not yet in the list: the list takes them in batches, a few times a
     // second, so that a large mailbox is not held up by drawing the list once per header.
@@ -132,8 +138,8 @@ private:
     QLineEdit *txtBytes = nullptr;
     TabStrip *tabOutput = nullptr;
     QFrame *fraHolder[3] = {};
-    QPlainTextEdit *txtOutput = nullptr;
-    QPlainTextEdit *txtStatus = nullptr;
+    TextView *txtOutput = nullptr;
+    TextView *txtStatus = nullptr;
     QFrame *fraTab0 = nullptr;
     QLabel *lblServer = nullptr;
     QLineEdit *txtServer = nullptr;

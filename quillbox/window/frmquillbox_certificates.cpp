@@ -40,10 +40,8 @@ bool frmQuillbox::trustCertificate(const QString &server, const QSslCertificate 
                  certificate.subjectInfo(QSslCertificate::CommonName).join(u", "),
                  certificate.issuerInfo(QSslCertificate::CommonName).join(u", "), presented);
     // The person's time to think does not count against the server's reply time.
-    replyTimer.stop();
     const MsgBoxAnswer answer = MsgBox(this, question, MsgBoxStyle::YesNoWarningNoDefault);
-    if (waitDepth > 0)
-        replyTimer.start();
+    sinceLastData.start();
     if (answer != MsgBoxAnswer::Yes)
         return false;
 

@@ -4,7 +4,7 @@
 
 #include "platform/socketcontrol.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QPushButton>
 
 namespace {
@@ -37,8 +37,24 @@ void frmQuillbox::tcpIn_DataArrival()
     LastChunk = block;
     ReplyHead = ReplyBuffer.left(3);
     ReplyTail = ReplyBuffer.right(5);
-    if (waitDepth > 0)
-        replyTimer.start();   // the time limit counts from the last data received
+    sinceLastData.start();
+}
+
+void frmQuillbox::replyTimerFired()
+{
+    if (waitDepth == 0)
+        return;
+    // A question to the person (a server's certificate, say) holds the clock.
+    if (QApplication::activeModalWidget()) {
+        replyTimer.start(replyTimeoutMs);
+        return;
+    }
+    const qint64 quiet = sinceLastData.elapsed();
+    if (quiet < replyTimeoutMs) {
+        replyTimer.start(int(replyTimeoutMs - quiet));
+        return;
+    }
+    tcpIn_Error(10060, tr("No reply from the server within %1 seconds").arg(replyTimeoutMs / 1000.0));
 }
 
 void frmQuillbox::tcpIn_Close()
@@ -62,9 +78,10 @@ bool frmQuillbox::exchangeBroken() const
 void frmQuillbox::WaitReply(ReplyKind kind, QString &reply)
 {
     ++waitDepth;
-    replyTimer.start();
+    sinceLastData.start();
+    if (!replyTimer.isActive())
+        replyTimer.start(replyTimeoutMs);
     const auto finish = [this] {
-        replyTimer.stop();
         // A close asked for during the wait happens once the waiting handler has returned.
         if (--waitDepth == 0 && closeRequested)
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -109,6 +126,6 @@ void frmQuillbox::WaitReply(ReplyKind kind, QString &reply)
             return finish();
 
         // Sleep until something happens (data, a click, the time limit) instead of spinning.
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }

@@ -3,12 +3,12 @@
 
 #include "platform/msgbox.h"
 #include "platform/socketcontrol.h"
+#include "platform/textview.h"
 #include "text/replyfields.h"
 #include "text/serveraddress.h"
 
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {

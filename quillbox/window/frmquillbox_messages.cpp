@@ -1,9 +1,10 @@
 // Operations on single messages: details, bodies fetched once and kept, deletion marks.
 #include "window/frmquillbox.h"
 
+#include "platform/textview.h"
+
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
