@@ -3,6 +3,7 @@
 // list holds every subject, the time from double-clicking the last (big) message until its body is
 // shown, and the process's peak memory. Prints one line of JSON.
 #include "platform/settingsstore.h"
+#include "platform/textview.h"
 #include "support/memorysecretstore.h"
 #include "window/frmquillbox.h"
 #include "window/modquillbox.h"
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -143,9 +143,9 @@ int main(int argc, char *argv[])
     control<QPushButton>(window, "cmdSave")->click();
 
     auto *list = control<QListWidget>(window, "lstHeaders");
-    auto *output = control<QPlainTextEdit>(window, "txtOutput");
+    auto *output = control<TextView>(window, "txtOutput");
     auto *connect = control<QPushButton>(window, "cmdConnect");
-    auto *log = control<QPlainTextEdit>(window, "txtStatus");
+    auto *log = control<TextView>(window, "txtStatus");
     QElapsedTimer clock;
     const qint64 peakAtStart = peakKilobytes();
 
@@ -171,14 +171,15 @@ int main(int argc, char *argv[])
     QTest::qWait(QApplication::doubleClickInterval() + 50);   // the next click is a new one
     clock.restart();
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, where);
-    // characterCount() counts without copying 50 MB of text, which would spoil the peak.
-    const bool shown = waitUntil(output, &QPlainTextEdit::textChanged,
-                                 [&] { return output->document()->characterCount() > 1; }, connect);
+    // The text view hands out its text shared, without copying 50 MB, which would spoil the peak.
+    // The window shows the body before the double-click returns; the wait only guards that.
+    const bool shown = waitUntil(list->model(), &QAbstractItemModel::dataChanged,
+                                 [&] { return !output->toPlainText().isEmpty(); }, connect);
     const double bodySeconds = double(clock.nsecsElapsed()) / 1e9;
     if (!shown)
         fail(QStringLiteral("the body was not shown; status log: %1").arg(log->toPlainText()));
     const qint64 peak = peakKilobytes();
-    const int bodyCharacters = output->document()->characterCount() - 1;
+    const qsizetype bodyCharacters = output->toPlainText().size();
 
     control<QPushButton>(window, "cmdDC")->click();
 
