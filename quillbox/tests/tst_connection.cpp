@@ -298,6 +298,31 @@ private slots:
         QVERIFY(s.buttons(true, false, false, false));
     }
 
+    void countsThatAreNoCounts_data()
+    {
+        QTest::addColumn<QString>("stat");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("negative") << "+OK -5 0" << "QUIT";
+        QTest::newRow("beyond 32 bits") << "+OK 99999999999 0" << "QUIT";
+        QTest::newRow("not a number") << "+OK many 0" << "QUIT";
+        QTest::newRow("no blank after the count") << "+OK 3" << "QUIT";
+        QTest::newRow("the largest count") << "+OK 2147483647 0" << "TOP 1 1";
+    }
+
+    void countsThatAreNoCounts()
+    {
+        QFETCH(QString, stat);
+        QFETCH(QString, next);
+        Session s;
+        s.server.greeting().login(QStringLiteral("ann"), QStringLiteral("pw"))
+            .reply(QStringLiteral("STAT"), stat)
+            .expect(next).closeConnection();
+        s.click("cmdConnect");
+        QCOMPARE(s.server.receivedLines().last(), next);
+        QVERIFY(s.buttons(true, false, false, false));
+        QVERIFY(s.server.scriptFinished());
+    }
+
     void refusedHeaderIsListedAndTheFetchGoesOn()
     {
         Session s;

@@ -123,7 +123,6 @@ bool frmQuillbox::FetchHeaders()
     // none, one LIST gives every size.
     std::optional<QHash<qint32, qint32>> listedSizes;
     bool sizesChecked = false;
-    Messages.reserve(qsizetype(count) + 1);
     for (qint32 n = 1; n <= count; ++n) {
         Messages.resize(qsizetype(n) + 1);
         SendCommand(QStringLiteral("TOP %1 1").arg(n));

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "support/memorysecretstore.h"
+
+#include "platform/settingsstore.h"
+#include "platform/textview.h"
+#include "window/frmquillbox.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// Quillbox's window for one account against a real server, on a settings file and a secret store
+// of the test's own, with what the tests do to it and read from it. The click handlers wait for
+// their replies inside themselves: a click returns when its exchange is over.
+class WindowSession
+{
+public:
+    static constexpr int replyTimeoutMs = 10000;   // Dovecot answers a wrong password after 2 s
+
+    WindowSession(const QString &server, const QString &id, const QString &password)
+    {
+        store.SaveSetting(QStringLiteral("Server"), QStringLiteral("Address"), server);
+        store.SaveSetting(QStringLiteral("User"), QStringLiteral("ID"), id);
+        store.SaveSetting(QStringLiteral("User"), QStringLiteral("PersistPW"), QStringLiteral("1"));
+        secrets.secrets.insert(QStringLiteral("PW"), password);
+        if (store.Flush())
+            qFatal("the settings cannot be written");
+        reopen();
+    }
+
+    // A new window on the same settings and secrets, as when the program is started again.
+    void reopen()
+    {
+        window.reset();
+        window = std::make_unique<frmQuillbox>(settings, store, secrets);
+        window->setReplyTimeout(replyTimeoutMs);
+        window->show();
+    }
+
+    QPushButton *button(const char *name) const { return control<QPushButton>(name); }
+    QListWidget *list() const { return control<QListWidget>("lstHeaders"); }
+    QString text(const char *name) const
+    {
+        if (auto *box = control<QLineEdit>(name))
+            return box->text();
+        return control<TextView>(name)->toPlainText();
+    }
+    QString log() const { return text("txtStatus"); }
+    QStringList subjects() const
+    {
+        QStringList shown;
+        for (int row = 0; row < list()->count(); ++row)
+            shown << list()->item(row)->text();
+        return shown;
+    }
+
+    void click(const char *name) const { button(name)->click(); }
+    void select(int row) const { list()->setCurrentRow(row); }
+    void doubleClick(int row) const
+    {
+        select(row);
+        QWidget *viewport = list()->viewport();
+        const QPoint at = list()->visualItemRect(list()->item(row)).center();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+    }
+    bool connected() const { return !button("cmdConnect")->isEnabled() && button("cmdDC")->isEnabled(); }
+    bool disconnected() const { return button("cmdConnect")->isEnabled() && !button("cmdDC")->isEnabled(); }
+
+    QTemporaryDir dir;
+    SettingsStore store{dir.filePath(QStringLiteral("Quillbox.ini"))};
+    MemorySecretStore secrets;
+    modQuillbox settings;
+    std::unique_ptr<frmQuillbox> window;
+
+private:
+    template<typename T> T *control(const char *name) const
+    {
+        return window->findChild<T *>(QLatin1String(name));
+    }
+};

@@ -1,0 +1,179 @@
+// Quillbox against a real POP3 server, Dovecot, on a plain connection: what a person sees and
+// what happens to the mailbox.
+#include "support/dovecotserver.h"
+#include "support/testmessage.h"
+#include "support/windowsession.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int commitTimeoutMs = 10000;
+
+// A plain message; one whose subject goes on over a second line (the list shows the first);
+// one whose body has lines that begin with a dot, a lone "." among them, which the server
+// doubles and which must not end the reply early.
+const QList<TestMessage> mailbox{
+    {u"Ann Example <ann@example.org>"_s, u"Mon, 1 Jan 2024 10:00:00 +0000"_s, {u"Quarterly figures"_s},
+     {u"Hello,"_s, u"the figures are attached."_s}},
+    {u"Bob <bob@example.org>"_s, u"Tue, 2 Jan 2024 11:30:00 +0100"_s,
+     {u"A subject that is long enough"_s, u" to be folded onto a second line"_s}, {u"Short body."_s}},
+    {u"Cy <cy@example.org>"_s, u"Wed, 3 Jan 2024 09:15:00 -0500"_s, {u"Dotted lines"_s},
+     {u"The next lines begin with a dot:"_s, u".hidden"_s, u"."_s, u"..two"_s, u"end"_s}},
+};
+
+QStringList listed(const QList<qsizetype> &positions)
+{
+    QStringList subjects;
+    for (qsizetype position : positions)
+        subjects << u' ' + mailbox[position].subjectLines.first();
+    return subjects;
+}
+
+qsizetype totalOctets()
+{
+    qsizetype total = 0;
+    for (const TestMessage &message : mailbox)
+        total += message.octets();
+    return total;
+}
+
+struct Mailbox {
+    DovecotServer server;
+    QStringList names;   // Maildir names, in the order of the messages
+
+    Mailbox()
+    {
+        for (const TestMessage &message : mailbox)
+            names << server.addMessage(message.rfc822());
+    }
+    QStringList namesOf(const QList<qsizetype> &positions) const
+    {
+        QStringList kept;
+        for (qsizetype position : positions)
+            kept << names[position];
+        return kept;
+    }
+    QString address() const { return u"127.0.0.1:%1"_s.arg(server.port()); }
+};
+
+} // namespace
+
+class tst_Dovecot : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sessionListsRetrievesAndDeletes();
+    void wrongPasswordLeavesTheMailboxAlone();
+    void resetTakesBackTheMarks_data();
+    void resetTakesBackTheMarks();
+};
+
+void tst_Dovecot::sessionListsRetrievesAndDeletes()
+{
+    Mailbox box;
+    QVERIFY2(box.server.start(), qPrintable(box.server.errorString()));
+    WindowSession s(box.address(), box.server.user(), box.server.password());
+
+    s.click("cmdConnect");
+    QVERIFY2(s.connected(), qPrintable(s.log()));
+    QCOMPARE(s.subjects(), listed({0, 1, 2}));
+    // The greeting, USER, PASS and STAT; the replies to TOP and LIST are not logged.
+    QVERIFY(s.log().startsWith(u"+OK "_s));
+    QCOMPARE(s.log().section(u"\r\n"_s, 1), u"+OK\r\n+OK Logged in.\r\n+OK 3 %1\r\n"_s.arg(totalOctets()));
+
+    // Dovecot's TOP gives no size: the sizes come from LIST, counted with CR LF line ends.
+    for (int row = 0; row < mailbox.size(); ++row) {
+        s.select(row);
+        QCOMPARE(s.text("txtFrom"), u' ' + mailbox[row].from);
+        QCOMPARE(s.text("txtDate"), u' ' + mailbox[row].date);
+        QCOMPARE(s.text("txtBytes"), QString::number(mailbox[row].octets()));
+    }
+
+    s.doubleClick(2);
+    QCOMPARE(s.text("txtOutput"),
+             u"+OK %1 octets\r\n"_s.arg(mailbox[2].octets()) + mailbox[2].sent() + u".\r\n"_s);
+    QVERIFY(s.text("txtOutput").contains(u"\r\n..\r\n...two\r\n"_s));
+
+    s.select(1);
+    s.click("cmdDelete");
+    QVERIFY(s.window->messages().at(2).Deleted);
+    QVERIFY(s.log().endsWith(u"+OK Marked to be deleted.\r\n"_s));
+    QCOMPARE(box.server.messageFiles(), box.names);   // nothing goes before QUIT
+
+    s.click("cmdDC");
+    QVERIFY(s.disconnected());
+    QVERIFY(s.log().endsWith(u"+OK Logging out, messages deleted.\r\n"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(box.server.messageFiles(), box.namesOf({0, 2}), commitTimeoutMs);
+
+    // The next connection lists what is left.
+    s.click("cmdConnect");
+    QCOMPARE(s.subjects(), listed({0, 2}));
+    s.select(1);
+    QCOMPARE(s.text("txtBytes"), QString::number(mailbox[2].octets()));
+    s.click("cmdDC");
+    QVERIFY(s.log().endsWith(u"+OK Logging out.\r\n"_s));
+    QCOMPARE(box.server.messageFiles(), box.namesOf({0, 2}));
+}
+
+void tst_Dovecot::wrongPasswordLeavesTheMailboxAlone()
+{
+    Mailbox box;
+    QVERIFY2(box.server.start(), qPrintable(box.server.errorString()));
+    WindowSession s(box.address(), box.server.user(), box.server.password() + u"-wrong"_s);
+
+    s.click("cmdConnect");
+    // QUIT goes out and is answered before the failure is logged.
+    QVERIFY2(s.log().endsWith(u"\r\n+OK\r\n-ERR [AUTH] Authentication failed.\r\n+OK Logging out\r\n"
+                              "***Quillbox: Login failure!"_s),
+             qPrintable(s.log()));
+    QVERIFY(s.disconnected());
+    QCOMPARE(s.list()->count(), 0);
+    QCOMPARE(box.server.messageFiles(), box.names);
+}
+
+void tst_Dovecot::resetTakesBackTheMarks_data()
+{
+    // Steps: "n" marks message n for deletion, "reset" takes back every mark so far.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<qsizetype>>("kept");
+    QTest::addColumn<QString>("farewell");
+    QTest::newRow("reset after two marks") << QStringList{u"1"_s, u"3"_s, u"reset"_s} << QList<qsizetype>{0, 1, 2}
+                                           << u"+OK Logging out.\r\n"_s;
+    QTest::newRow("a mark after the reset stands") << QStringList{u"1"_s, u"reset"_s, u"3"_s}
+                                                   << QList<qsizetype>{0, 1}
+                                                   << u"+OK Logging out, messages deleted.\r\n"_s;
+}
+
+void tst_Dovecot::resetTakesBackTheMarks()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QList<qsizetype>, kept);
+    QFETCH(QString, farewell);
+    Mailbox box;
+    QVERIFY2(box.server.start(), qPrintable(box.server.errorString()));
+    WindowSession s(box.address(), box.server.user(), box.server.password());
+
+    s.click("cmdConnect");
+    QCOMPARE(s.subjects(), listed({0, 1, 2}));
+    for (const QString &step : steps) {
+        if (step == u"reset"_s) {
+            s.click("cmdRset");
+            QVERIFY(s.log().endsWith(u"\r\n+OK\r\n"_s));
+        } else {
+            s.select(step.toInt() - 1);
+            s.click("cmdDelete");
+            QVERIFY(s.log().endsWith(u"+OK Marked to be deleted.\r\n"_s));
+        }
+        QVERIFY2(s.connected(), qPrintable(s.log()));
+    }
+    s.click("cmdDC");
+    QVERIFY(s.log().endsWith(farewell));
+    QTRY_COMPARE_WITH_TIMEOUT(box.server.messageFiles(), box.namesOf(kept), commitTimeoutMs);
+}
+
+QTEST_MAIN(tst_Dovecot)
+#include "tst_dovecot.moc"
