@@ -158,7 +158,11 @@ bool SocketControl::SendData(const QString &text)
     if (!isOpen())
         return false;
     const QByteArray bytes = encoder.encode(text);
-    return socket->write(bytes) == bytes.size();
+    if (socket->write(bytes) != bytes.size())
+        return false;
+    // Out now rather than on the next turn of the event loop: the reply is awaited at once.
+    socket->flush();
+    return true;
 }
 
 QString SocketControl::GetData()
