@@ -72,14 +72,17 @@ TextView *makeLog(QWidget *parent, const char *name, const QString &toolTip)
     return log;
 }
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, const QRect &geometry,
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, int rightEdgeTwips,
                   QWidget *buddy)
 {
     auto *label = new QLabel(caption, parent);
     label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setBuddy(buddy);
+    // The label sizes itself to its caption; the right edges of the labels line up, and each
+    // stands on the line of its box.
+    label->adjustSize();
+    label->move(qMax(0, px(rightEdgeTwips) - label->width()),
+                buddy->y() + (buddy->height() - label->height()) / 2);
     return label;
 }
 }
@@ -114,6 +117,10 @@ void frmQuillbox::createControls()
     setObjectName(QStringLiteral("frmQuillbox"));
     setWindowTitle(QStringLiteral("Quillbox"));
     setFixedSize(px(9330), px(6720));
+    // The layout is drawn for a small dialog font of 8 points.
+    QFont dialogFont = font();
+    dialogFont.setPointSizeF(8);
+    setFont(dialogFont);
 
     cmdConnect = makeButton(this, "cmdConnect", tr("Connect"), tr("Connects and fetches headers"),
                             twipRect(120, 120, 1215, 495));
@@ -178,14 +185,17 @@ void frmQuillbox::createControls()
     auto *asterisks = new AsteriskPasswordStyle;
     asterisks->setParent(txtPW);
     txtPW->setStyle(asterisks);
-    lblServer = makeLabel(fraTab0, "lblServer", tr("&Server: "), twipRect(345, 480, 555, 195), txtServer);
-    lblID = makeLabel(fraTab0, "lblID", tr("&ID: "), twipRect(645, 1260, 255, 195), txtID);
-    lblPW = makeLabel(fraTab0, "lblPW", tr("&Password: "), twipRect(120, 1920, 780, 195), txtPW);
+    const int labelsRightEdge = 900;   // 180 twips left of the boxes
+    lblServer = makeLabel(fraTab0, "lblServer", tr("&Server: "), labelsRightEdge, txtServer);
+    lblID = makeLabel(fraTab0, "lblID", tr("&ID: "), labelsRightEdge, txtID);
+    lblPW = makeLabel(fraTab0, "lblPW", tr("&Password: "), labelsRightEdge, txtPW);
 
     chkPersistPW = new QCheckBox(tr("Remember Password?"), fraTab0);
     chkPersistPW->setObjectName(QStringLiteral("chkPersistPW"));
     chkPersistPW->setToolTip(tr("If checked, you won't have to re-enter password"));
     chkPersistPW->setGeometry(twipRect(240, 2400, 2175, 375));
+    chkPersistPW->resize(qMax(chkPersistPW->width(), chkPersistPW->sizeHint().width()),
+                         chkPersistPW->height());
     cmdSave = makeButton(fraTab0, "cmdSave", tr("Sa&ve"), tr("Saves the server, account and password settings"),
                          twipRect(3240, 2280, 1215, 495));
     cmdSave->setEnabled(false);
