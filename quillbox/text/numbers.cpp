@@ -83,3 +83,16 @@ std::optional<qint32> roundToInt32(double value)
         return std::nullopt;
     return static_cast<qint32>(nearest);
 }
+
+std::optional<quint32> decimalDigits(QStringView text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const uint value = text.toUInt(&ok);
+    return ok ? std::optional<quint32>(value) : std::nullopt;
+}

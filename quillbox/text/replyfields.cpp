@@ -2,6 +2,8 @@
 
 #include "text/numbers.h"
 
+#include <limits>
+
 namespace {
 
 const QStringView lineEnd = u"\r\n";
@@ -28,15 +30,10 @@ bool beginsWithNumber(QStringView text)
 // A whole number of decimal digits alone, as in the lines of a reply to "LIST".
 std::optional<qint32> plainNumber(QStringView text)
 {
-    if (text.isEmpty())
+    const std::optional<quint32> value = decimalDigits(text);
+    if (!value || *value > quint32(std::numeric_limits<qint32>::max()))
         return std::nullopt;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qint32 value = text.toInt(&ok);
-    return ok ? std::optional(value) : std::nullopt;
+    return qint32(*value);
 }
 
 char asciiLower(char16_t c)

@@ -1,5 +1,7 @@
 #include "text/serveraddress.h"
 
+#include "text/numbers.h"
+
 namespace {
 
 constexpr quint16 plainPort = 110;
@@ -7,17 +9,10 @@ constexpr quint16 tlsPort = 995;
 
 std::optional<quint16> portNumber(QStringView text)
 {
-    if (text.isEmpty())
+    const std::optional<quint32> port = decimalDigits(text);
+    if (!port || *port == 0 || *port > 65535)
         return std::nullopt;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    }
-    bool ok = false;
-    const uint port = text.toUInt(&ok);
-    if (!ok || port == 0 || port > 65535)
-        return std::nullopt;
-    return quint16(port);
+    return quint16(*port);
 }
 
 bool isHostName(QStringView host)
