@@ -36,6 +36,12 @@ void TestReplyFields::cutField_data()
         << u"Subject: one\r\nSubject: two\r\n"_s << u"subject:"_s << 8 << u"\r\n"_s << u" one"_s;
     QTest::newRow("label in any case keeps the value's case")
         << u"sUbJeCt: MiXeD\r\n"_s << u"subject:"_s << 8 << u"\r\n"_s << u" MiXeD"_s;
+    QTest::newRow("colons before the label are passed over")
+        << u"X: a:b\r\nsub: c\r\nSubject: d\r\n"_s << u"subject:"_s << 8 << u"\r\n"_s << u" d"_s;
+    QTest::newRow("label at the very start")
+        << u"from: me\r\n"_s << u"from:"_s << 5 << u"\r\n"_s << u" me"_s;
+    QTest::newRow("non-ASCII letters do not fold into the label")
+        << u"\u017Fubject: long s\r\nSubject: plain\r\n"_s << u"subject:"_s << 8 << u"\r\n"_s << u" plain"_s;
     QTest::newRow("label missing")
         << u"+OK\r\nFrom: a\r\n"_s << u"subject:"_s << 8 << u"\r\n"_s << QString();
     QTest::newRow("end marker missing")

@@ -41,24 +41,40 @@ char asciiLower(char16_t c)
     return c >= u'A' && c <= u'Z' ? char(c - u'A' + 'a') : char(c);
 }
 
+bool isAsciiLetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool matchesIgnoringCase(const char16_t *text, QStringView label)
+{
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (text[i] > 0x7f || asciiLower(text[i]) != asciiLower(label.utf16()[i]))
+            return false;
+    }
+    return true;
+}
+
 // Where the label first occurs in the text, ignoring the case of ASCII letters: the labels are
 // ASCII, and comparing folded letters of the whole reply would cost far more than the reply.
+// A label that ends in a colon or a blank is found from the occurrences of that character, which
+// the library finds quickly; the rest is compared backwards from there.
 qsizetype indexOfIgnoringCase(QStringView text, QStringView label)
 {
     if (label.isEmpty())
         return 0;
-    const qsizetype last = text.size() - label.size();
-    const char16_t *chars = text.utf16();
-    const char16_t *wanted = label.utf16();
-    const char first = asciiLower(wanted[0]);
-    for (qsizetype at = 0; at <= last; ++at) {
-        if (chars[at] > 0x7f || asciiLower(chars[at]) != first)
-            continue;
-        qsizetype matched = 1;
-        while (matched < label.size() && chars[at + matched] <= 0x7f
-               && asciiLower(chars[at + matched]) == asciiLower(wanted[matched]))
-            ++matched;
-        if (matched == label.size())
+    const qsizetype tail = label.size() - 1;
+    const char16_t anchor = label.utf16()[tail];
+    if (!isAsciiLetter(anchor)) {
+        for (qsizetype at = text.indexOf(QChar(anchor), tail); at >= 0;
+             at = text.indexOf(QChar(anchor), at + 1)) {
+            if (matchesIgnoringCase(text.utf16() + at - tail, label))
+                return at - tail;
+        }
+        return -1;
+    }
+    for (qsizetype at = 0; at + label.size() <= text.size(); ++at) {
+        if (matchesIgnoringCase(text.utf16() + at, label))
             return at;
     }
     return -1;
