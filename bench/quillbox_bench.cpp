@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -62,6 +64,15 @@ qint64 peakKilobytes()
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
+}
+
+// Processor time of this process so far, user and system.
+double processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // Runs the event loop until done() holds, looking again whenever `signal` fires; false when the
@@ -149,11 +160,13 @@ int main(int argc, char *argv[])
     QElapsedTimer clock;
     const qint64 peakAtStart = peakKilobytes();
 
+    const double processorAtConnect = processorSeconds();
     clock.start();
     connect->click();
     const bool listed = waitUntil(list->model(), &QAbstractItemModel::rowsInserted,
                                   [&] { return list->count() >= expected; }, connect);
     const double headersSeconds = double(clock.nsecsElapsed()) / 1e9;
+    const double headersProcessorSeconds = processorSeconds() - processorAtConnect;
     if (!listed)
         fail(QStringLiteral("the list holds %1 of %2 subjects; status log: %3")
                  .arg(list->count())
@@ -189,7 +202,8 @@ int main(int argc, char *argv[])
                              {QStringLiteral("body_chars"), bodyCharacters},
                              {QStringLiteral("peak_start_kb"), peakAtStart},
                              {QStringLiteral("peak_listing_kb"), peakAfterListing},
-                             {QStringLiteral("peak_kb"), peak}};
+                             {QStringLiteral("peak_kb"), peak},
+                             {QStringLiteral("headers_cpu_s"), headersProcessorSeconds}};
     std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
     return 0;
 }
