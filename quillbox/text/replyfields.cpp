@@ -80,11 +80,9 @@ qsizetype indexOfIgnoringCase(QStringView text, QStringView label)
     return -1;
 }
 
-} // namespace
-
-QString cutField(QStringView reply, QStringView label, qsizetype skip, QStringView endMarker)
+// The field that starts `skip` characters after a label found at labelAt (-1: not found).
+QString fieldAfter(QStringView reply, qsizetype labelAt, qsizetype skip, QStringView endMarker)
 {
-    const qsizetype labelAt = indexOfIgnoringCase(reply, label);
     if (labelAt < 0)
         return {};
     const qsizetype start = labelAt + skip;
@@ -94,6 +92,13 @@ QString cutField(QStringView reply, QStringView label, qsizetype skip, QStringVi
     if (end < 0)
         return {};
     return reply.sliced(start, end - start).toString();
+}
+
+} // namespace
+
+QString cutField(QStringView reply, QStringView label, qsizetype skip, QStringView endMarker)
+{
+    return fieldAfter(reply, indexOfIgnoringCase(reply, label), skip, endMarker);
 }
 
 qint32 messageCount(QStringView statReply)
@@ -141,9 +146,24 @@ QHash<qint32, qint32> listSizes(QStringView listReply)
 
 HeaderFields headerFields(QStringView topReply)
 {
+    // The three labels end in a colon: one pass over the reply's colons finds the first
+    // occurrence of each, where three searches would read the reply three times.
+    const QStringView labels[] = {u"from:", u"subject:", u"date:"};
+    qsizetype found[] = {-1, -1, -1};
+    int missing = 3;
+    for (qsizetype colon = topReply.indexOf(u':'); colon >= 0 && missing > 0;
+         colon = topReply.indexOf(u':', colon + 1)) {
+        for (int i = 0; i < 3; ++i) {
+            const qsizetype start = colon - (labels[i].size() - 1);
+            if (found[i] < 0 && start >= 0 && matchesIgnoringCase(topReply.utf16() + start, labels[i])) {
+                found[i] = start;
+                --missing;
+            }
+        }
+    }
     return {
-        cutField(topReply, u"from:", 5, lineEnd),
-        cutField(topReply, u"subject:", 8, lineEnd),
-        cutField(topReply, u"date:", 5, lineEnd),
+        fieldAfter(topReply, found[0], labels[0].size(), lineEnd),
+        fieldAfter(topReply, found[1], labels[1].size(), lineEnd),
+        fieldAfter(topReply, found[2], labels[2].size(), lineEnd),
     };
 }
