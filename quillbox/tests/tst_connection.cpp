@@ -1,19 +1,15 @@
 // A whole connection against a scripted server: log-in, count, headers, single-message operations
 // and the end, with the status log, the message boxes and the buttons along the way.
-#include "support/memorysecretstore.h"
 #include "support/messageboxanswerer.h"
 #include "support/scriptedpop3server.h"
+#include "support/windowsession.h"
 
 #include "platform/settingsstore.h"
-#include "platform/textview.h"
 #include "window/frmquillbox.h"
 
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -25,56 +21,25 @@ QStringList header(const QString &from, const QString &subject, const QString &d
 
 QString top(int n) { return QStringLiteral("TOP %1 1").arg(n); }
 
-struct Session {
-    QTemporaryDir dir;
-    SettingsStore store{dir.filePath(QStringLiteral("Quillbox.ini"))};
-    MemorySecretStore secrets;
-    modQuillbox settings;
+// A scripted server listening before the window is given its address.
+struct ListeningServer {
     ScriptedPop3Server server;
-    std::unique_ptr<frmQuillbox> window;
-
-    Session()
+    ListeningServer()
     {
         if (!server.listen())
             qFatal("the scripted server cannot listen");
-        store.SaveSetting(QStringLiteral("Server"), QStringLiteral("Address"),
-                          QStringLiteral("127.0.0.1:%1").arg(server.port()));
-        store.SaveSetting(QStringLiteral("User"), QStringLiteral("ID"), QStringLiteral("ann"));
-        store.SaveSetting(QStringLiteral("User"), QStringLiteral("PersistPW"), QStringLiteral("1"));
-        secrets.secrets.insert(QStringLiteral("PW"), QStringLiteral("pw"));
-        if (store.Flush())
-            qFatal("the settings cannot be written");
-        window = std::make_unique<frmQuillbox>(settings, store, secrets);
+    }
+};
+
+struct Session : ListeningServer, WindowSession {
+    Session()
+        : WindowSession(QStringLiteral("127.0.0.1:%1").arg(server.port()), QStringLiteral("ann"),
+                        QStringLiteral("pw"))
+    {
         window->setReplyTimeout(3000);
-        window->show();
     }
 
-    template<typename T = QWidget> T *control(const char *name)
-    {
-        return window->findChild<T *>(QLatin1String(name));
-    }
-    QPushButton *button(const char *name) { return control<QPushButton>(name); }
-    QListWidget *list() { return control<QListWidget>("lstHeaders"); }
-    QString text(const char *name)
-    {
-        if (auto *box = control<QLineEdit>(name))
-            return box->text();
-        return control<TextView>(name)->toPlainText();
-    }
-    QString log() { return text("txtStatus"); }
-
-    // The handlers wait for their replies inside themselves: a click returns when its exchange
-    // is over.
-    void click(const char *name) { button(name)->click(); }
-    void doubleClick(int row)
-    {
-        list()->setCurrentRow(row);
-        QWidget *viewport = list()->viewport();
-        const QPoint at = list()->visualItemRect(list()->item(row)).center();
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
-        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
-    }
-    bool buttons(bool connect, bool dc, bool del, bool rset)
+    bool buttons(bool connect, bool dc, bool del, bool rset) const
     {
         return button("cmdConnect")->isEnabled() == connect && button("cmdDC")->isEnabled() == dc
             && button("cmdDelete")->isEnabled() == del && button("cmdRset")->isEnabled() == rset;
