@@ -68,24 +68,25 @@ bool frmQuillbox::Login()
         return false;
     }
 
-    WaitReply(ReplyKind::ReplyStatus, Reply);   // the greeting
-    if (exchangeBroken())
-        return false;
-    if (Reply != StatusOk) {
+    // The greeting and the account name: a refusal is reported before the disconnection.
+    const auto acceptedBeforePassword = [this] {
+        if (exchangeBroken())
+            return false;
+        if (Reply == StatusOk)
+            return true;
         appendStatus(QStringLiteral("Quillbox: Login failure!"));
         cmdDC_Click();
         return false;
-    }
+    };
+
+    WaitReply(ReplyKind::ReplyStatus, Reply);   // the greeting
+    if (!acceptedBeforePassword())
+        return false;
 
     SendCommand(QStringLiteral("USER ") + mod.ID);
     WaitReply(ReplyKind::ReplyStatus, Reply);
-    if (exchangeBroken())
+    if (!acceptedBeforePassword())
         return false;
-    if (Reply != StatusOk) {
-        appendStatus(QStringLiteral("Quillbox: Login failure!"));
-        cmdDC_Click();
-        return false;
-    }
 
     SendCommand(QStringLiteral("PASS ") + mod.PW);
     WaitReply(ReplyKind::ReplyStatus, Reply);
