@@ -3,27 +3,47 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <type_traits>
+
 #include <qt6keychain/keychain.h>
 
 namespace {
 // The keychain answers asynchronously; the settings are loaded and saved in one go, so wait for
-// the answer here, with a limit in case the secret service never replies.
+// the answer here, with a limit in case the secret service never replies (or waits for a person).
 constexpr int answerTimeoutMs = 15000;
 
-bool runJob(QKeychain::Job &job)
+struct JobOutcome {
+    bool answered = false;
+    QKeychain::Error error = QKeychain::NoError;
+    QString errorText;
+    QString secret;
+};
+
+// Runs the job and waits for its answer. The job deletes itself when it finishes, so one that
+// answers after the limit has passed cleans up after itself and reports to no one.
+template<typename Job>
+JobOutcome runJob(Job *job)
 {
-    bool finished = false;
+    JobOutcome outcome;
     QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    QObject::connect(job, &QKeychain::Job::finished, &loop, [&] {
+        outcome.answered = true;
+        outcome.error = job->error();
+        outcome.errorText = job->errorString();
+        if constexpr (std::is_same_v<Job, QKeychain::ReadPasswordJob>)
+            outcome.secret = job->textData();
         loop.quit();
     });
     QTimer::singleShot(answerTimeoutMs, &loop, &QEventLoop::quit);
-    job.start();
-    if (!finished)
+    job->start();
+    if (!outcome.answered)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return finished;
+    return outcome;
 }
+
+const QString noAnswer = QStringLiteral("The system's secret store did not answer.");
 }
 
 KeychainSecretStore::KeychainSecretStore(QString service)
@@ -33,32 +53,30 @@ KeychainSecretStore::KeychainSecretStore(QString service)
 
 SecretStore::ReadResult KeychainSecretStore::readSecret(const QString &key)
 {
-    QKeychain::ReadPasswordJob job(service);
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(key);
-    if (!runJob(job))
-        return {Status::Unavailable, {}, QStringLiteral("The system's secret store did not answer.")};
-    switch (job.error()) {
+    auto *job = new QKeychain::ReadPasswordJob(service);
+    job->setKey(key);
+    const JobOutcome outcome = runJob(job);
+    if (!outcome.answered)
+        return {Status::Unavailable, {}, noAnswer};
+    switch (outcome.error) {
     case QKeychain::NoError:
-        return {Status::Found, job.textData(), {}};
+        return {Status::Found, outcome.secret, {}};
     case QKeychain::EntryNotFound:
         return {Status::Missing, {}, {}};
     default:
-        return {Status::Unavailable, {}, job.errorString()};
+        return {Status::Unavailable, {}, outcome.errorText};
     }
 }
 
 QString KeychainSecretStore::writeSecret(const QString &key, const QString &secret)
 {
-    QKeychain::WritePasswordJob job(service);
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(key);
-    job.setTextData(secret);
-    if (!runJob(job))
-        return QStringLiteral("The system's secret store did not answer.");
-    if (job.error() != QKeychain::NoError)
-        return job.errorString();
+    auto *job = new QKeychain::WritePasswordJob(service);
+    job->setKey(key);
+    job->setTextData(secret);
+    const JobOutcome outcome = runJob(job);
+    if (!outcome.answered)
+        return noAnswer;
+    if (outcome.error != QKeychain::NoError)
+        return outcome.errorText;
     return {};
 }
