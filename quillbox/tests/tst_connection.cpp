@@ -76,7 +76,7 @@ private slots:
         s.click("cmdConnect");
 
         QCOMPARE(s.server.receivedLines(),
-                 (QStringList{QStringLiteral("USER ann"), QStringLiteral("PASS pw"),
+                 (QStringList{QStringLiteral("CAPA"), QStringLiteral("USER ann"), QStringLiteral("PASS pw"),
                               QStringLiteral("STAT"), top(1), top(2), top(3)}));
         QCOMPARE(s.list()->count(), 3);
         QCOMPARE(s.list()->item(0)->text(), QStringLiteral(" First"));
@@ -113,7 +113,7 @@ private slots:
             .quit();
         s.click("cmdConnect");
         QCOMPARE(s.server.receivedLines(),
-                 (QStringList{QStringLiteral("USER ann"), QStringLiteral("PASS pw"),
+                 (QStringList{QStringLiteral("CAPA"), QStringLiteral("USER ann"), QStringLiteral("PASS pw"),
                               QStringLiteral("STAT"), top(1), QStringLiteral("LIST"), top(2)}));
         QCOMPARE(s.window->messages().at(1).Bytes, 300);
         QCOMPARE(s.window->messages().at(2).Bytes, 400);
@@ -132,12 +132,12 @@ private slots:
             << QStringList{QStringLiteral("QUIT")}
             << "-ERR go away\r\nQuillbox: Login failure!+OK Bye\r\n";
         QTest::newRow("account refused")
-            << "S: +OK hi\nC: USER ann\nS: -ERR who?\nC: QUIT\nS: +OK Bye\nX"
-            << QStringList{QStringLiteral("USER ann"), QStringLiteral("QUIT")}
+            << "S: +OK hi\nC: CAPA\nS: -ERR\nC: USER ann\nS: -ERR who?\nC: QUIT\nS: +OK Bye\nX"
+            << QStringList{QStringLiteral("CAPA"), QStringLiteral("USER ann"), QStringLiteral("QUIT")}
             << "+OK hi\r\n-ERR who?\r\nQuillbox: Login failure!+OK Bye\r\n";
         QTest::newRow("password refused")
-            << "S: +OK hi\nC: USER ann\nS: +OK\nC: PASS pw\nS: -ERR [AUTH] no\nC: QUIT\nS: +OK Bye\nX"
-            << QStringList{QStringLiteral("USER ann"), QStringLiteral("PASS pw"), QStringLiteral("QUIT")}
+            << "S: +OK hi\nC: CAPA\nS: -ERR\nC: USER ann\nS: +OK\nC: PASS pw\nS: -ERR [AUTH] no\nC: QUIT\nS: +OK Bye\nX"
+            << QStringList{QStringLiteral("CAPA"), QStringLiteral("USER ann"), QStringLiteral("PASS pw"), QStringLiteral("QUIT")}
             << "+OK hi\r\n+OK\r\n-ERR [AUTH] no\r\n+OK Bye\r\n***Quillbox: Login failure!";
     }
 
@@ -160,10 +160,13 @@ private slots:
     {
         QTest::addColumn<QList<QByteArray>>("pieces");
         QTest::addColumn<QString>("logged");
+        // A status line is complete at its line end, and the log gets all of it.
         QTest::newRow("split before the third character")
-            << QList<QByteArray>{"+O", "K ready\r\n"} << "K ready\r\n";
+            << QList<QByteArray>{"+O", "K ready\r\n"} << "+OK ready\r\n";
         QTest::newRow("first piece just +OK")
-            << QList<QByteArray>{"+OK", " ready\r\n"} << "+OK";
+            << QList<QByteArray>{"+OK", " ready\r\n"} << "+OK ready\r\n";
+        QTest::newRow("two bytes at a time")
+            << QList<QByteArray>{"+O", "K ", "re", "ad", "y\r", "\n"} << "+OK ready\r\n";
     }
 
     void statusLineArrivingInPieces()
@@ -174,20 +177,28 @@ private slots:
         QList<ScriptedPop3Server::Chunk> chunks;
         for (const QByteArray &piece : pieces)
             chunks.append({piece, 100});
-        s.server.sendChunks(chunks).expect(QStringLiteral("USER ann")).closeConnection();
+        s.server.sendChunks(chunks).reply(QStringLiteral("CAPA"), QStringLiteral("-ERR"))
+            .expect(QStringLiteral("USER ann")).closeConnection();
         s.click("cmdConnect");
-        QVERIFY(s.log().startsWith(logged));
-        QCOMPARE(s.server.receivedLines().value(0), QStringLiteral("USER ann"));
+        QVERIFY2(s.log().startsWith(logged), qPrintable(s.log()));
+        QCOMPARE(s.server.receivedLines().value(1), QStringLiteral("USER ann"));
     }
 
-    void lowerCaseStatusDoesNotEndTheWait()
+    // RFC 1939: "+OK" or "-ERR" and then a blank or the line end; anything else is no consent.
+    void greetingThatIsNoStatusIsALoginFailure_data()
     {
+        QTest::addColumn<QString>("greeting");
+        QTest::newRow("lower case") << "+ok hello";
+        QTest::newRow("glued to a word") << "+OKAY_not_a_status_line";
+    }
+    void greetingThatIsNoStatusIsALoginFailure()
+    {
+        QFETCH(QString, greeting);
         Session s;
-        s.window->setReplyTimeout(300);
-        s.server.sendLine(QStringLiteral("+ok hello"));
+        s.server.sendLine(greeting).quit();
         s.click("cmdConnect");
-        QVERIFY(s.log().contains(QStringLiteral("***Quillbox: TCP/IP Error 10060: ")));
-        QVERIFY(s.server.receivedLines().isEmpty());   // no USER after an unfinished greeting
+        QCOMPARE(s.log(), greeting + QStringLiteral("\r\nQuillbox: Login failure!+OK Bye\r\n"));
+        QCOMPARE(s.server.receivedLines(), QStringList{QStringLiteral("QUIT")});   // no USER, no PASS
         QVERIFY(s.buttons(true, false, false, false));
     }
 
@@ -294,9 +305,8 @@ private slots:
         s.server.greeting().login(QStringLiteral("ann"), QStringLiteral("pw"))
             .reply(QStringLiteral("STAT"), QStringLiteral("+OK 2 100"))
             .reply(top(1), QStringLiteral("-ERR no such message"))
-            // More data after the closing line in the same block: the wait goes on.
-            .expect(top(2)).send("+OK 7 octets\r\nSubject: Two\r\n\r\n.\r\nX-Late: y")
-            .send("\r\n.\r\n", 100)
+            // A reply ends at its closing line, even one that arrives in pieces.
+            .expect(top(2)).send("+OK 7 octets\r\nSubject: Two\r\n\r\n.").send("\r\n", 100)
             .quit();
         s.click("cmdConnect");
         QVERIFY2(s.list()->count() == 2, qPrintable(s.log() + s.server.receivedLines().join(u'|') + s.server.errors().join(u'|')));
@@ -394,7 +404,7 @@ private slots:
         });
         s.click("cmdConnect");
         QCOMPARE(s.server.receivedLines(),
-                 (QStringList{QStringLiteral("USER ann"), QStringLiteral("PASS pw"),
+                 (QStringList{QStringLiteral("CAPA"), QStringLiteral("USER ann"), QStringLiteral("PASS pw"),
                               QStringLiteral("STAT"), top(1), QStringLiteral("QUIT")}));
         QVERIFY(s.buttons(true, false, false, false));
         QVERIFY(s.server.scriptFinished());
@@ -457,7 +467,7 @@ private slots:
         Session s;
         // The server takes the QUIT and then neither answers nor closes: the wait runs out of time.
         s.window->setReplyTimeout(300);
-        s.server.conversation(QStringLiteral("S: +OK hi\nC: USER ann\nS: -ERR who?\nC: QUIT")).hold();
+        s.server.conversation(QStringLiteral("S: +OK hi\nC: CAPA\nS: -ERR\nC: USER ann\nS: -ERR who?\nC: QUIT")).hold();
         MessageBoxAnswerer answerer(QMessageBox::Yes);
         s.click("cmdConnect");
         QCOMPARE(answerer.seen, QStringList{QStringLiteral("QUIT failure!: Attempt to close connection anyway?")});

@@ -6,7 +6,7 @@
 #include "support/testmessage.h"
 #include "support/windowsession.h"
 
-#include "platform/socketcontrol.h"
+#include "session/socketcontrol.h"
 
 #include <QCryptographicHash>
 #include <QSslError>

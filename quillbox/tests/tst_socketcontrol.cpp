@@ -1,11 +1,10 @@
-#include "platform/socketcontrol.h"
+#include "session/socketcontrol.h"
 #include "support/scriptedpop3server.h"
 #include "support/testcertificates.h"
 
 #include <QtTest>
 #include <QSslKey>
 #include <QSslServer>
-#include <QStringEncoder>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -25,7 +24,9 @@ struct Recorder {
     explicit Recorder(SocketControl &control)
     {
         QObject::connect(&control, &SocketControl::DataArrival, &context, [this, &control] {
-            const QString block = control.GetData();
+            QByteArray bytes;
+            control.GetData(bytes);
+            const QString block = QString::fromUtf8(bytes);
             text += block;
             blocks << block;
             events << u"data"_s;
@@ -109,9 +110,6 @@ private slots:
     void cleanup();
 
     void exchangesText();
-    void sentTextIsEncodedLikeTheSystem();
-    void characterSplitBetweenReadsArrivesWhole_data();
-    void characterSplitBetweenReadsArrivesWhole();
     void peerCloseComesAfterTheDataAndIsNotAnError();
     void peerResetEndsTheConnectionWithOneEvent();
     void failedConnection_data();
@@ -121,7 +119,7 @@ private slots:
     void refusedWhileConnecting();
     void closeSendsWhatWasSentAndIsQuietTwice();
     void sendDataNeedsAnOpenConnection();
-    void reconnectStartsWithFreshText();
+    void reconnectStartsAfresh();
 
     void tlsWithTrustedAuthority();
     void tlsRefusedCertificate_data();
@@ -174,65 +172,13 @@ void TestSocketControl::exchangesText()
     peer->write("+OK ready\r\n");
     QTRY_COMPARE_WITH_TIMEOUT(recorder.text, u"+OK ready\r\n"_s, waitMs);
     QVERIFY(control.isOpen());
-    QVERIFY(control.SendData(u"USER ann\r\n"_s));
+    QVERIFY(control.SendData("USER ann\r\n"));
     QCOMPARE(readUntil(*peer, 10), QByteArray("USER ann\r\n"));
     QCOMPARE(recorder.events, QStringList{u"data"_s});
 }
 
-void TestSocketControl::sentTextIsEncodedLikeTheSystem()
-{
-    SocketControl control;
-    QVERIFY(!control.Connect(u"127.0.0.1"_s, server->serverPort()));
-    QTcpSocket *peer = acceptPeer(*server);
-    QVERIFY(peer);
-    QTRY_VERIFY_WITH_TIMEOUT(control.isOpen(), waitMs);
 
-    const QString text = u"PASS Gr\u00FC\u00DFe\u20AC\r\n"_s;
-    const QByteArray expected = QStringEncoder(QStringConverter::System).encode(text);
-    QVERIFY(control.SendData(text));
-    QCOMPARE(readUntil(*peer, expected.size()), expected);
-}
 
-void TestSocketControl::characterSplitBetweenReadsArrivesWhole_data()
-{
-    QTest::addColumn<QByteArray>("first");
-    QTest::addColumn<QByteArray>("second");
-    QTest::addColumn<QString>("firstText");
-    QTest::addColumn<QString>("wholeText");
-
-    // UTF-8 is the system's 8-bit codec here.
-    QTest::newRow("two-byte letter after its first byte")
-        << QByteArray("Subject: caf\xC3") << QByteArray("\xA9\r\n")
-        << u"Subject: caf"_s << u"Subject: caf\u00E9\r\n"_s;
-    QTest::newRow("three-byte sign after one byte")
-        << QByteArray("\xE2") << QByteArray("\x82\xAC 5\r\n") << QString() << u"\u20AC 5\r\n"_s;
-    QTest::newRow("three-byte sign after two bytes")
-        << QByteArray("x\xE2\x82") << QByteArray("\xAC\r\n") << u"x"_s << u"x\u20AC\r\n"_s;
-    QTest::newRow("four-byte character after three bytes")
-        << QByteArray("+OK \xF0\x9F\x98") << QByteArray("\x80\r\n")
-        << u"+OK "_s << u"+OK \U0001F600\r\n"_s;
-}
-
-void TestSocketControl::characterSplitBetweenReadsArrivesWhole()
-{
-    QFETCH(QByteArray, first);
-    QFETCH(QByteArray, second);
-    QFETCH(QString, firstText);
-    QFETCH(QString, wholeText);
-
-    SocketControl control;
-    Recorder recorder(control);
-    QVERIFY(!control.Connect(u"127.0.0.1"_s, server->serverPort()));
-    QTcpSocket *peer = acceptPeer(*server);
-    QVERIFY(peer);
-
-    peer->write(first);
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.events.size(), 1, waitMs);
-    QCOMPARE(recorder.text, firstText);
-    peer->write(second);
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.text, wholeText, waitMs);
-    QVERIFY(!recorder.text.contains(QChar::ReplacementCharacter));
-}
 
 void TestSocketControl::peerCloseComesAfterTheDataAndIsNotAnError()
 {
@@ -354,7 +300,7 @@ void TestSocketControl::closeSendsWhatWasSentAndIsQuietTwice()
     QVERIFY(peer);
     QTRY_VERIFY_WITH_TIMEOUT(control.isOpen(), waitMs);
 
-    QVERIFY(control.SendData(u"QUIT\r\n"_s));
+    QVERIFY(control.SendData("QUIT\r\n"));
     control.Close();
     control.Close();
     QVERIFY(!control.isOpen());
@@ -371,7 +317,7 @@ void TestSocketControl::sendDataNeedsAnOpenConnection()
 {
     SocketControl control;
     Recorder recorder(control);
-    QVERIFY(!control.SendData(u"STAT\r\n"_s));
+    QVERIFY(!control.SendData("STAT\r\n"));
     control.Close();                           // nothing to close: quiet
 
     QVERIFY(!control.Connect(u"127.0.0.1"_s, server->serverPort()));
@@ -380,20 +326,20 @@ void TestSocketControl::sendDataNeedsAnOpenConnection()
     QTRY_VERIFY_WITH_TIMEOUT(control.isOpen(), waitMs);
     peer->disconnectFromHost();
     QTRY_COMPARE_WITH_TIMEOUT(recorder.events, QStringList{u"closed"_s}, waitMs);
-    QVERIFY(!control.SendData(u"QUIT\r\n"_s));
+    QVERIFY(!control.SendData("QUIT\r\n"));
 
     QVERIFY(!control.Connect(u"127.0.0.1"_s, server->serverPort()));
     QTcpSocket *second = acceptPeer(*server);
     QVERIFY(second);
     QTRY_VERIFY_WITH_TIMEOUT(control.isOpen(), waitMs);
     control.Close();
-    QVERIFY(!control.SendData(u"QUIT\r\n"_s));
+    QVERIFY(!control.SendData("QUIT\r\n"));
     QTRY_COMPARE_WITH_TIMEOUT(second->state(), QAbstractSocket::UnconnectedState, waitMs);
     QCOMPARE(second->readAll(), QByteArray());
     QCOMPARE(recorder.events, QStringList{u"closed"_s});
 }
 
-void TestSocketControl::reconnectStartsWithFreshText()
+void TestSocketControl::reconnectStartsAfresh()
 {
     SocketControl control;
     Recorder recorder(control);
@@ -403,7 +349,7 @@ void TestSocketControl::reconnectStartsWithFreshText()
     first->write("+OK caf\xC3");               // ends in the middle of a character
     first->disconnectFromHost();
     QTRY_COMPARE_WITH_TIMEOUT(recorder.events, (QStringList{u"data"_s, u"closed"_s}), waitMs);
-    QCOMPARE(recorder.text, u"+OK caf"_s);
+    QCOMPARE(recorder.text, QString::fromUtf8("+OK caf\xC3"));
 
     recorder.text.clear();
     QVERIFY(!control.Connect(u"127.0.0.1"_s, server->serverPort()));
@@ -432,7 +378,7 @@ void TestSocketControl::tlsWithTrustedAuthority()
     peer->write("+OK secure\r\n");
     QTRY_COMPARE_WITH_TIMEOUT(recorder.text, u"+OK secure\r\n"_s, waitMs);
     QVERIFY(control.isOpen());
-    QVERIFY(control.SendData(u"USER ann\r\n"_s));
+    QVERIFY(control.SendData("USER ann\r\n"));
     QCOMPARE(readUntil(*peer, 10), QByteArray("USER ann\r\n"));
     QCOMPARE(control.peerCertificate(), certificateOf(*trusted));
     QCOMPARE(questions, 0);
@@ -445,7 +391,7 @@ void TestSocketControl::tlsWithTrustedAuthority()
     QVERIFY(plainPeer);
     plainPeer->write("+OK plain\r\n");
     QTRY_COMPARE_WITH_TIMEOUT(recorder.text, u"+OK plain\r\n"_s, waitMs);
-    QVERIFY(control.SendData(u"STAT\r\n"_s));
+    QVERIFY(control.SendData("STAT\r\n"));
     QCOMPARE(readUntil(*plainPeer, 6), QByteArray("STAT\r\n"));
 }
 
@@ -497,7 +443,7 @@ void TestSocketControl::tlsRefusedCertificate()
     QVERIFY2(recorder.errorDescription.contains(problem, Qt::CaseInsensitive),
              qPrintable(recorder.errorDescription));
     QVERIFY(!control.isOpen());
-    QVERIFY(!control.SendData(u"USER ann\r\n"_s));
+    QVERIFY(!control.SendData("USER ann\r\n"));
     QCOMPARE(asked, withCheck ? QList{certificateOf(presented)} : QList<QSslCertificate>());
     QCOMPARE(control.peerCertificate(), certificateOf(presented));
     QTest::qWait(100);
@@ -524,7 +470,7 @@ void TestSocketControl::tlsCertificateAcceptedByTheCheck()
     peer->write("+OK pinned\r\n");
     QTRY_COMPARE_WITH_TIMEOUT(recorder.text, u"+OK pinned\r\n"_s, waitMs);
     QVERIFY(problems.contains(QSslError::SelfSignedCertificate));
-    QVERIFY(control.SendData(u"QUIT\r\n"_s));
+    QVERIFY(control.SendData("QUIT\r\n"));
     QCOMPARE(readUntil(*peer, 6), QByteArray("QUIT\r\n"));
     peer->disconnectFromHost();
     QTRY_COMPARE_WITH_TIMEOUT(recorder.events, (QStringList{u"data"_s, u"closed"_s}), waitMs);
@@ -547,9 +493,9 @@ void TestSocketControl::scriptedServerPlaysAConversation()
     Recorder recorder(control);
     QVERIFY(!control.Connect(u"127.0.0.1"_s, pop3.port()));
     QTRY_COMPARE_WITH_TIMEOUT(recorder.text, u"+OK ready\r\n"_s, waitMs);
-    QVERIFY(control.SendData(u"USER ann\r\n"_s));
+    QVERIFY(control.SendData("USER ann\r\n"));
     QTRY_COMPARE_WITH_TIMEOUT(recorder.text, u"+OK ready\r\n+OK\r\n"_s, waitMs);
-    QVERIFY(control.SendData(u"QUIT\r\n"_s));
+    QVERIFY(control.SendData("QUIT\r\n"));
     QTRY_VERIFY_WITH_TIMEOUT(recorder.events.contains(u"closed"_s), waitMs);
 
     QCOMPARE(recorder.text, u"+OK ready\r\n+OK\r\n+OK bye\r\n"_s);
@@ -576,14 +522,14 @@ void TestSocketControl::scriptedServerHoldsTheReplyUntilReleased()
 {
     ScriptedPop3Server pop3;
     QVERIFY(pop3.listen());
-    pop3.greeting().expect(u"STAT"_s).hold().sendLine(u"+OK 2 320"_s);
+    pop3.sendLine(u"+OK POP3 server ready"_s).expect(u"STAT"_s).hold().sendLine(u"+OK 2 320"_s);
 
     SocketControl control;
     Recorder recorder(control);
     QVERIFY(!control.Connect(u"127.0.0.1"_s, pop3.port()));
     QTRY_VERIFY_WITH_TIMEOUT(!recorder.text.isEmpty(), waitMs);
     recorder.text.clear();
-    QVERIFY(control.SendData(u"STAT\r\n"_s));
+    QVERIFY(control.SendData("STAT\r\n"));
     QTRY_VERIFY_WITH_TIMEOUT(pop3.isHolding(), waitMs);
     QCOMPARE(pop3.receivedLines(), QStringList{u"STAT"_s});
     QTest::qWait(100);
@@ -599,13 +545,13 @@ void TestSocketControl::scriptedServerReportsAMismatch()
 {
     ScriptedPop3Server pop3;
     QVERIFY(pop3.listen());
-    pop3.greeting().login(u"ann"_s, u"secret"_s).quit();
+    pop3.sendLine(u"+OK POP3 server ready"_s).login(u"ann"_s, u"secret"_s).quit();
 
     SocketControl control;
     Recorder recorder(control);
     QVERIFY(!control.Connect(u"127.0.0.1"_s, pop3.port()));
     QTRY_VERIFY_WITH_TIMEOUT(!recorder.text.isEmpty(), waitMs);
-    QVERIFY(control.SendData(u"USER bob\r\n"_s));
+    QVERIFY(control.SendData("USER bob\r\n"));
 
     // The server gives up on the script and ends the connection rather than leave the client
     // waiting for a reply that will never come.

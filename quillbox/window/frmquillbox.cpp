@@ -1,6 +1,5 @@
 #include "window/frmquillbox.h"
 
-#include "platform/socketcontrol.h"
 #include "platform/tabstrip.h"
 #include "platform/textview.h"
 
@@ -94,10 +93,9 @@ frmQuillbox::frmQuillbox(modQuillbox &settings, SettingsStore &store, SecretStor
     , mod(settings)
     , store(store)
     , secrets(secrets)
+    , pop3(new Pop3Session(this))
 {
     createControls();
-    replyTimer.setSingleShot(true);
-    connect(&replyTimer, &QTimer::timeout, this, &frmQuillbox::replyTimerFired);
     subjectBatchTimer.setSingleShot(true);
     subjectBatchTimer.setInterval(100);
     connect(&subjectBatchTimer, &QTimer::timeout, this, &frmQuillbox::showPendingSubjects);
@@ -109,7 +107,7 @@ frmQuillbox::~frmQuillbox() = default;
 
 void frmQuillbox::setReplyTimeout(int milliseconds)
 {
-    replyTimeoutMs = milliseconds;
+    pop3->setReplyTimeout(milliseconds);
 }
 
 void frmQuillbox::createControls()
@@ -209,9 +207,6 @@ void frmQuillbox::createControls()
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    tcpIn = new SocketControl(this);
-    tcpIn->setObjectName(QStringLiteral("tcpIn"));
-
     connect(tabOutput, &TabStrip::Click, this, &frmQuillbox::tabOutput_Click);
     connect(txtServer, &QLineEdit::textChanged, this, &frmQuillbox::txtServer_Change);
     connect(txtID, &QLineEdit::textChanged, this, &frmQuillbox::txtID_Change);
@@ -224,9 +219,23 @@ void frmQuillbox::createControls()
     connect(cmdRset, &QPushButton::clicked, this, &frmQuillbox::cmdRset_Click);
     connect(lstHeaders, &QListWidget::currentRowChanged, this, &frmQuillbox::lstHeaders_Click);
     connect(lstHeaders, &QListWidget::itemActivated, this, &frmQuillbox::lstHeaders_DblClick);
-    connect(tcpIn, &SocketControl::DataArrival, this, &frmQuillbox::tcpIn_DataArrival);
-    connect(tcpIn, &SocketControl::Closed, this, &frmQuillbox::tcpIn_Close);
-    connect(tcpIn, &SocketControl::Error, this, &frmQuillbox::tcpIn_Error);
+    connect(pop3, &Pop3Session::logged, this, &frmQuillbox::appendStatus);
+    connect(pop3, &Pop3Session::waitingChanged, this, [this](bool waiting) {
+        if (waiting)
+            setCursor(Qt::BusyCursor);
+        else
+            unsetCursor();
+        updateEnabledState();
+    });
+    // A connection lost between two commands: the window shows it at once.
+    connect(pop3, &Pop3Session::connectionEnded, this, [this] {
+        if (serverHandlers == 0 && state != ConnectionState::Disconnected)
+            setState(ConnectionState::Disconnected);
+    });
+    pop3->socket().setCertificateCheck(
+        [this](const QSslCertificate &certificate, const QList<QSslError> &problems) {
+            return trustCertificate(certificate, problems);
+        });
 
     cmdConnect->setFocus();
 }
@@ -234,6 +243,40 @@ void frmQuillbox::createControls()
 void frmQuillbox::Form_Load()
 {
     fraHolder[0]->raise();
+}
+
+void frmQuillbox::setState(ConnectionState next)
+{
+    state = next;
+    updateEnabledState();
+}
+
+// The one place that enables and disables the controls. Until the first Connect they stand as
+// laid out.
+void frmQuillbox::updateEnabledState()
+{
+    const bool disconnected = state == ConnectionState::Disconnected;
+    // Single-message commands wait until the listing is done and no other reply is awaited.
+    const bool ready = state == ConnectionState::Ready && !pop3->isWaiting();
+    const qint32 selected = selectedMessage();
+    bool anyMarked = false;
+    for (const MessageEntry &entry : std::as_const(Messages))
+        anyMarked = anyMarked || entry.Deleted;
+
+    cmdConnect->setEnabled(disconnected);
+    // Disconnect is a Stop as well: usable from the moment Connect is pressed.
+    cmdDC->setEnabled(!disconnected);
+    cmdDelete->setEnabled(ready && selected > 0 && !Messages[selected].Deleted);
+    cmdRset->setEnabled(ready && anyMarked);
+    lstHeaders->setEnabled(state == ConnectionState::Listing || state == ConnectionState::Ready);
+}
+
+// The window title tells how far a long step has come; empty when none is running.
+void frmQuillbox::showProgress(const QString &progress)
+{
+    setWindowTitle(progress.isEmpty() ? QStringLiteral("Quillbox")
+                                      : QStringLiteral("Quillbox - %1").arg(progress));
+    sinceProgressShown.start();
 }
 
 void frmQuillbox::tabOutput_Click()
@@ -274,10 +317,11 @@ void frmQuillbox::keyPressEvent(QKeyEvent *event)
 
 void frmQuillbox::closeEvent(QCloseEvent *event)
 {
-    // Inside a wait the window cannot go yet: the wait ends at once and the window closes as soon
-    // as the handler that was waiting has returned.
-    if (waitDepth > 0) {
+    // While a handler talks to the server the window cannot go yet: the conversation is stopped,
+    // and the window closes as soon as that handler has returned.
+    if (serverHandlers > 0) {
         closeRequested = true;
+        pop3->stop();
         event->ignore();
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/pop3session.h"
 #include "window/messageentry.h"
 #include "window/modquillbox.h"
 
@@ -7,6 +8,8 @@
 #include <QTimer>
 #include <QVector>
 #include <QWidget>
+
+#include <optional>
 
 class QCheckBox;
 class QSslCertificate;
@@ -18,17 +21,23 @@ class QListWidget;
 class QPushButton;
 class SecretStore;
 class SettingsStore;
-class SocketControl;
 class TabStrip;
 class TextView;
 
-// The mailbox manager's one window: its controls, the account settings page, the command channel
-// to the POP3 server, the life of a connection and the operations on single messages.
+// The mailbox manager's one window: its controls, the account settings page, the life of a
+// connection and the operations on single messages. The conversation with the server itself is
+// the session's; the window says what to send, shows the replies and asks the person.
 class frmQuillbox : public QWidget
 {
     Q_OBJECT
 public:
-    enum class ReplyKind : quint8 { ReplyStatus = 1, ReplyMultiline = 2, ReplyClosed = 4 };
+    // Where the connection stands; every control's state follows from it.
+    enum class ConnectionState { Disconnected, Connecting, LoggingIn, Listing, Ready, Quitting };
+
+    // Headers asked for ahead of their replies when the server allows pipelining, bounded in
+    // commands and in bytes received and not yet read.
+    static constexpr qsizetype HeadersInFlight = 64;
+    static constexpr qsizetype UnreadBytesLimit = 1024 * 1024;
 
     frmQuillbox(modQuillbox &settings, SettingsStore &store, SecretStore &secrets,
                 QWidget *parent = nullptr);
@@ -39,19 +48,47 @@ public:
 
     // How long a reply may keep the window waiting without any data arriving.
     void setReplyTimeout(int milliseconds);
-    SocketControl &socket() const { return *tcpIn; }
+    Pop3Session &session() const { return *pop3; }
     const QVector<MessageEntry> &messages() const { return Messages; }
+    ConnectionState connectionState() const { return state; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // What to do when the server refuses a command: notes for the status log before or after
+    // the disconnection, and a message box after it.
+    struct Refusal {
+        QString noteBeforeQuit;
+        QString noteAfterQuit;
+        QString boxAfterQuit;
+    };
+    // Marks a handler that talks to the server; a close asked for meanwhile waits for its end.
+    class ServerHandler
+    {
+    public:
+        explicit ServerHandler(frmQuillbox &window) : window(window) { ++window.serverHandlers; }
+        ~ServerHandler()
+        {
+            if (--window.serverHandlers == 0 && window.closeRequested)
+                QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
+        }
+        ServerHandler(const ServerHandler &) = delete;
+        ServerHandler &operator=(const ServerHandler &) = delete;
+
+    private:
+        frmQuillbox &window;
+    };
+
     // Window and pages
     void createControls();
     void Form_Load();
     void tabOutput_Click();
     void appendStatus(const QString &piece);
+    void setState(ConnectionState next);
+    void updateEnabledState();
+    void showProgress(const QString &progress);
 
     // Account settings
     void Form_Initialize();
@@ -64,27 +101,20 @@ private:
     void markSettingsDirty();
     void tellPasswordNotRemembered(const QString &reason);
 
-    // Command channel
-    void SendCommand(const QString &text);
-    void ClearReply();
-    void WaitReply(ReplyKind kind, QString &reply);
-    void tcpIn_DataArrival();
-    void tcpIn_Close();
-    void tcpIn_Error(int number, const QString &description);
-    bool exchangeBroken() const;
-
     // Connection
     void cmdConnect_Click();
     bool Login();
+    bool secureConnection();
+    bool plainPasswordAllowed();
     bool FetchHeaders();
-    bool fetchListSizes();
     void cmdDC_Click();
+    void endConnection(bool askWhenQuitFails);
     void Form_Unload();
-    void showDisconnected();
+    std::optional<Pop3Reply> commandStep(const QString &command, Pop3Session::Shape shape,
+                                         const Refusal &refusal);
+    bool stopAfterReply(const Pop3Reply &reply);
     void showPendingSubjects();
-    bool trustCertificate(const QString &server, const QSslCertificate &certificate,
-                          const QList<QSslError> &problems);
-    bool stopAfterReply();
+    bool trustCertificate(const QSslCertificate &certificate, const QList<QSslError> &problems);
 
     // Message operations
     void ShowBody(qint32 n);
@@ -92,40 +122,27 @@ private:
     void lstHeaders_DblClick();
     void cmdDelete_Click();
     void cmdRset_Click();
+    qint32 selectedMessage() const;
 
     modQuillbox &mod;
     SettingsStore &store;
     SecretStore &secrets;
+    Pop3Session *pop3 = nullptr;
 
     // Window state
-    bool SocketClosed = false;
+    ConnectionState state = ConnectionState::Disconnected;
     bool SettingsDirty = false;
     QVector<MessageEntry> Messages;
-    bool SocketError = false;
-    QString Reply;
-    QString ReplyHead;
-    QString LastChunk;
-    QString ReplyBuffer;
-    QString ReplyTail;
-
-    // Keeping commands from overlapping: while a reply is awaited, actions that would send a
-    // command do nothing; Disconnect and closing the window are remembered and acted on once the
-    // reply in flight is in.
-    int waitDepth = 0;
-    bool disconnectRequested = false;
+    bool pipelining = false;          // the server takes commands ahead of their replies
+    int serverHandlers = 0;           // handlers talking to the server, at most one
     bool closeRequested = false;
     bool passwordWarningShown = false;
-    // The time limit of a wait counts from the last data received. The timer is not restarted
-    // for every block or command: when it fires, it looks at how long it has really been quiet.
-    QTimer replyTimer;
-    QElapsedTimer sinceLastData;
-    int replyTimeoutMs = 60000;
-    void replyTimerFired();
 
     // Subjects fetched but not yet in the list: the list takes them in batches, a few times a
     // second, so that a large mailbox is not held up by drawing the list once per header.
     QStringList pendingSubjects;
     QTimer subjectBatchTimer;
+    QElapsedTimer sinceProgressShown;
 
     // Controls
     QPushButton *cmdConnect = nullptr;
@@ -149,5 +166,4 @@ private:
     QLineEdit *txtPW = nullptr;
     QCheckBox *chkPersistPW = nullptr;
     QPushButton *cmdSave = nullptr;
-    SocketControl *tcpIn = nullptr;
 };

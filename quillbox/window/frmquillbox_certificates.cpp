@@ -19,9 +19,9 @@ QString fingerprint(const QSslCertificate &certificate)
 }
 
 // Asked before anything is sent on a connection whose certificate failed verification.
-bool frmQuillbox::trustCertificate(const QString &server, const QSslCertificate &certificate,
-                                   const QList<QSslError> &problems)
+bool frmQuillbox::trustCertificate(const QSslCertificate &certificate, const QList<QSslError> &problems)
 {
+    const QString server = pop3->serverKey();
     if (certificate.isNull())
         return false;
     const QString presented = fingerprint(certificate);
@@ -40,8 +40,9 @@ bool frmQuillbox::trustCertificate(const QString &server, const QSslCertificate 
                  certificate.subjectInfo(QSslCertificate::CommonName).join(u", "),
                  certificate.issuerInfo(QSslCertificate::CommonName).join(u", "), presented);
     // The person's time to think does not count against the server's reply time.
+    pop3->holdClock(true);
     const MsgBoxAnswer answer = MsgBox(this, question, MsgBoxStyle::YesNoWarningNoDefault);
-    sinceLastData.start();
+    pop3->holdClock(false);
     if (answer != MsgBoxAnswer::Yes)
         return false;
 

@@ -2,23 +2,25 @@
 #include "window/frmquillbox.h"
 
 #include "platform/msgbox.h"
-#include "platform/socketcontrol.h"
+#include "platform/settingsstore.h"
 #include "platform/textview.h"
 #include "text/replyfields.h"
-#include "text/serveraddress.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
 namespace {
-const QString StatusOk = QStringLiteral("+OK");
+using Shape = Pop3Session::Shape;
+const QString PlainPasswordSection = QStringLiteral("PlainPassword");
+const QString Allowed = QStringLiteral("allowed");
 }
 
 void frmQuillbox::cmdConnect_Click()
 {
-    if (waitDepth > 0)
-        return;   // a command is already waiting for its reply
+    if (serverHandlers > 0 || state != ConnectionState::Disconnected)
+        return;
+    ServerHandler handler(*this);
     lstHeaders->clear();
     txtOutput->clear();
     txtStatus->clear();
@@ -26,163 +28,224 @@ void frmQuillbox::cmdConnect_Click()
     txtDate->clear();
     txtBytes->clear();
     Messages = QVector<MessageEntry>(1);
-    SocketError = false;
     cmdSave->setEnabled(false);
-    SocketClosed = false;
-    disconnectRequested = false;
+    // One load of the settings; the connection uses what it loaded.
     if (!EnsureSettings())
         return;
-    if (SettingsDirty)
-        GetINI();
     if (!Login())
         return;
     if (!FetchHeaders())
         return;
-    lstHeaders->setEnabled(true);
+    setState(ConnectionState::Ready);
 }
 
 bool frmQuillbox::Login()
 {
-    cmdConnect->setEnabled(false);
-    ClearReply();
-
-    std::optional<SocketControl::Failure> refused;
-    if (const auto address = parseServerAddress(mod.Server)) {
-        const QString server = QStringLiteral("%1:%2").arg(address->host).arg(address->port);
-        tcpIn->setCertificateCheck([this, server](const QSslCertificate &certificate,
-                                                  const QList<QSslError> &problems) {
-            return trustCertificate(server, certificate, problems);
-        });
-        refused = tcpIn->Connect(address->host, address->port,
-                                 address->implicitTls ? SocketControl::Security::ImplicitTls
-                                                      : SocketControl::Security::Plain);
-    } else {
-        refused = SocketControl::Failure{10022, tr("The server address \"%1\" is not a host name, "
-                                                   "host:port or [IPv6 address]:port")
-                                                    .arg(mod.Server)};
-    }
-    if (refused) {
-        // Refused before anything happened: say why, and let the user try again.
-        tcpIn_Error(refused->number, refused->description);
-        cmdConnect->setEnabled(true);
+    setState(ConnectionState::Connecting);
+    const Pop3Reply greeting = pop3->open(mod.Server);
+    if (stopAfterReply(greeting))
+        return false;
+    // The greeting and the account name: a refusal is noted before the disconnection.
+    const Refusal beforePassword{QStringLiteral("Quillbox: Login failure!"), {}, {}};
+    if (!greeting.ok()) {
+        appendStatus(beforePassword.noteBeforeQuit);
+        endConnection(true);
         return false;
     }
-
-    // The greeting and the account name: a refusal is reported before the disconnection.
-    const auto acceptedBeforePassword = [this] {
-        if (exchangeBroken())
-            return false;
-        if (Reply == StatusOk)
-            return true;
-        appendStatus(QStringLiteral("Quillbox: Login failure!"));
-        cmdDC_Click();
+    setState(ConnectionState::LoggingIn);
+    if (!secureConnection())
         return false;
-    };
-
-    WaitReply(ReplyKind::ReplyStatus, Reply);   // the greeting
-    if (!acceptedBeforePassword())
+    if (!commandStep(QStringLiteral("USER ") + mod.ID, Shape::Status, beforePassword))
         return false;
+    return commandStep(QStringLiteral("PASS ") + mod.PW, Shape::Status,
+                       {{}, QStringLiteral("***Quillbox: Login failure!"), {}})
+        .has_value();
+}
 
-    SendCommand(QStringLiteral("USER ") + mod.ID);
-    WaitReply(ReplyKind::ReplyStatus, Reply);
-    if (!acceptedBeforePassword())
-        return false;
-
-    SendCommand(QStringLiteral("PASS ") + mod.PW);
-    WaitReply(ReplyKind::ReplyStatus, Reply);
-    if (exchangeBroken())
-        return false;
-    if (Reply != StatusOk) {
-        cmdDC_Click();
-        appendStatus(QStringLiteral("***Quillbox: Login failure!"));
+// Before the password goes out: TLS when the server offers it (RFC 2595), and a password in the
+// clear only to this machine or with the person's consent.
+bool frmQuillbox::secureConnection()
+{
+    auto offered = pop3->capabilities();
+    if (offered && !pop3->isEncrypted() && offered->stls) {
+        const Pop3Reply stls = pop3->exchange(QStringLiteral("STLS"), Shape::Status);
+        if (stls.ok()) {
+            if (!pop3->startTls()) {
+                setState(ConnectionState::Disconnected);
+                return false;
+            }
+            // What was offered over the plain connection no longer counts.
+            offered = pop3->capabilities();
+        } else if (!stls.broken()) {
+            offered->stls = false;
+        }
+    }
+    if (!offered) {
+        setState(ConnectionState::Disconnected);
         return false;
     }
+    pipelining = offered->pipelining;
+    if (pop3->isEncrypted() || pop3->peerIsLocal() || plainPasswordAllowed())
+        return true;
+    appendStatus(QStringLiteral("***Quillbox: The password was not sent: %1 offers no encryption")
+                     .arg(pop3->serverKey()));
+    endConnection(false);
+    return false;
+}
 
-    cmdDC->setEnabled(true);
+// Asked once per server; a Yes is remembered like a trusted certificate, a No asks again next time.
+bool frmQuillbox::plainPasswordAllowed()
+{
+    const QString server = pop3->serverKey();
+    if (store.GetSetting(PlainPasswordSection, server, QString()) == Allowed)
+        return true;
+    const MsgBoxAnswer answer = MsgBox(
+        this,
+        tr("The server %1 offers no encryption. Your password would travel over the network "
+           "unencrypted, readable by anyone on the way.\n\nSend the password anyway, to this "
+           "server from now on?")
+            .arg(server),
+        MsgBoxStyle::YesNoWarningNoDefault);
+    if (answer != MsgBoxAnswer::Yes)
+        return false;
+    store.SaveSetting(PlainPasswordSection, server, Allowed);
+    if (const auto problem = store.Flush())
+        MsgBox(this, tr("The answer is kept for this connection only: %1").arg(*problem));
     return true;
 }
 
 bool frmQuillbox::FetchHeaders()
 {
-    SendCommand(QStringLiteral("STAT"));
-    WaitReply(ReplyKind::ReplyStatus, Reply);
-    if (stopAfterReply())
+    setState(ConnectionState::Listing);
+    const auto stat = commandStep(QStringLiteral("STAT"), Shape::Status,
+                                  {{}, {}, QStringLiteral("STAT failure!")});
+    if (!stat)
         return false;
-    if (Reply != StatusOk) {
-        cmdDC_Click();
-        MsgBox(this, QStringLiteral("STAT failure!"));
-        return false;
-    }
-
-    const qint32 count = messageCount(ReplyBuffer);
+    const qint32 count = messageCount(stat->statusLine + QStringLiteral("\r\n"));
     if (count == 0) {
         cmdDC_Click();
         return false;
     }
 
+    // The replies come strictly in order, whether one command or many are in flight.
+    const qsizetype inFlight = pipelining ? HeadersInFlight : 1;
     // Many servers leave the size out of their answer to TOP; when the first accepted TOP brings
     // none, one LIST gives every size.
     std::optional<QHash<qint32, qint32>> listedSizes;
     bool sizesChecked = false;
-    for (qint32 n = 1; n <= count; ++n) {
-        Messages.resize(qsizetype(n) + 1);
-        SendCommand(QStringLiteral("TOP %1 1").arg(n));
-        WaitReply(ReplyKind::ReplyMultiline, Reply);
-        if (stopAfterReply())
+    qint32 asked = 0;
+    qint32 listed = 0;
+    sinceProgressShown.start();
+    while (listed < count) {
+        while (asked < count && pop3->commandsInFlight() < inFlight
+               && pop3->bytesUnread() < UnreadBytesLimit)
+            pop3->send(QStringLiteral("TOP %1 1").arg(++asked), Shape::Multiline);
+        const Pop3Reply reply = pop3->next();
+        if (stopAfterReply(reply))
             return false;
+        if (reply.command == QLatin1String("LIST")) {
+            listedSizes = listSizes(QString::fromLatin1(reply.bytes));
+            for (qint32 earlier = 1; earlier <= listed; ++earlier)
+                Messages[earlier].Bytes = listedSizes->value(earlier, 0);
+            continue;
+        }
 
+        const qint32 n = ++listed;
+        Messages.resize(qsizetype(n) + 1);
         MessageEntry &entry = Messages[n];
-        const HeaderFields fields = headerFields(ReplyBuffer);
+        const HeaderFields fields = headerFields(QString::fromUtf8(reply.bytes));
         entry.From = fields.from;
         entry.Subject = fields.subject;
         entry.Date = fields.date;
-        const std::optional<qint32> size = statusLineSize(ReplyBuffer);
-        if (!sizesChecked && ReplyHead == StatusOk) {
+        const std::optional<qint32> size = statusLineSize(reply.statusLine);
+        if (!sizesChecked && reply.ok()) {
             sizesChecked = true;
-            if (!size) {
-                SendCommand(QStringLiteral("LIST"));
-                WaitReply(ReplyKind::ReplyMultiline, Reply);
-                if (stopAfterReply())
-                    return false;
-                listedSizes = listSizes(ReplyBuffer);
-                for (qint32 earlier = 1; earlier < n; ++earlier)
-                    Messages[earlier].Bytes = listedSizes->value(earlier, 0);
-            }
+            if (!size)
+                pop3->send(QStringLiteral("LIST"), Shape::Multiline);
         }
         entry.Bytes = listedSizes ? listedSizes->value(n, 0) : size.value_or(0);
         pendingSubjects.append(entry.Subject);
         if (!subjectBatchTimer.isActive())
             subjectBatchTimer.start();
+        if (sinceProgressShown.elapsed() >= 100)
+            showProgress(tr("%1 of %2").arg(n).arg(count));
     }
 
     showPendingSubjects();
+    showProgress({});
     lstHeaders->setCurrentRow(0);
     return true;
 }
 
 void frmQuillbox::cmdDC_Click()
 {
-    if (waitDepth > 0) {
-        // Pressed while a reply is awaited: the fetch stops after that reply and disconnects.
-        disconnectRequested = true;
+    // Pressed while a reply is awaited: a Stop. The handler that waits ends the connection.
+    if (pop3->isWaiting()) {
+        pop3->stop();
         return;
     }
-    disconnectRequested = false;
-    SendCommand(QStringLiteral("QUIT"));
-    WaitReply(ReplyKind::ReplyClosed, Reply);
-    if (Reply != StatusOk) {
+    if (state == ConnectionState::Disconnected)
+        return;
+    ServerHandler handler(*this);
+    endConnection(false);
+}
+
+// "QUIT", and the window as after any disconnection. When the QUIT after a refusal fails too,
+// the person decides whether to give the connection up.
+void frmQuillbox::endConnection(bool askWhenQuitFails)
+{
+    const ConnectionState before = state;
+    setState(ConnectionState::Quitting);
+    const Pop3Reply farewell = pop3->quit();
+    if (farewell.broken() && askWhenQuitFails && !pop3->stopRequested()) {
         const MsgBoxAnswer answer = MsgBox(this, QStringLiteral("Attempt to close connection anyway?"),
                                            MsgBoxStyle::YesNoWarningYesDefault,
                                            QStringLiteral("QUIT failure!"));
         if (answer == MsgBoxAnswer::No) {
-            disconnectRequested = false;
+            setState(before);
             return;
         }
     }
-    tcpIn->Close();
-    WaitReply(ReplyKind::ReplyStatus, Reply);   // logs the farewell line already received
-    disconnectRequested = false;   // a second press during this QUIT asks for nothing more
-    showDisconnected();
+    showPendingSubjects();
+    showProgress({});
+    setState(ConnectionState::Disconnected);
+}
+
+// One command and its reply. A refused command ends the connection, with the refusal's notes
+// before or after the QUIT; a broken connection leaves the window disconnected. The reply is
+// returned only when it was accepted and no Stop is pending.
+std::optional<Pop3Reply> frmQuillbox::commandStep(const QString &command, Pop3Session::Shape shape,
+                                                  const Refusal &refusal)
+{
+    const Pop3Reply reply = pop3->exchange(command, shape);
+    if (stopAfterReply(reply))
+        return std::nullopt;
+    if (reply.ok())
+        return reply;
+    if (!refusal.noteBeforeQuit.isEmpty())
+        appendStatus(refusal.noteBeforeQuit);
+    endConnection(true);
+    if (!refusal.noteAfterQuit.isEmpty())
+        appendStatus(refusal.noteAfterQuit);
+    if (!refusal.boxAfterQuit.isEmpty())
+        MsgBox(this, refusal.boxAfterQuit);
+    return std::nullopt;
+}
+
+// After a reply: whether the conversation ends here. A broken connection has ended already (the
+// session logged why); a Stop ends it with QUIT.
+bool frmQuillbox::stopAfterReply(const Pop3Reply &reply)
+{
+    if (reply.broken()) {
+        showPendingSubjects();   // what was fetched stays listed
+        showProgress({});
+        setState(ConnectionState::Disconnected);
+        return true;
+    }
+    if (!pop3->stopRequested())
+        return false;
+    endConnection(false);
+    return true;
 }
 
 void frmQuillbox::showPendingSubjects()
@@ -192,31 +255,12 @@ void frmQuillbox::showPendingSubjects()
     pendingSubjects.clear();
 }
 
-// After a reply: whether the exchange must end here. A failed connection, or a Disconnect
-// pressed while the reply was awaited, ends it through the disconnect routine; a closing window
-// leaves the rest to the unload.
-bool frmQuillbox::stopAfterReply()
-{
-    if (!closeRequested && !SocketError && !disconnectRequested)
-        return false;
-    showPendingSubjects();   // what was fetched stays listed
-    if (!closeRequested)
-        cmdDC_Click();
-    return true;
-}
-
-void frmQuillbox::showDisconnected()
-{
-    cmdDC->setEnabled(false);
-    cmdConnect->setEnabled(true);
-    cmdDelete->setEnabled(false);
-    cmdRset->setEnabled(false);
-    lstHeaders->setEnabled(false);
-}
-
 void frmQuillbox::Form_Unload()
 {
-    if (cmdDC->isEnabled())
-        cmdDC_Click();
-    tcpIn->Close();
+    if (state == ConnectionState::Disconnected)
+        return;
+    // Closing never waits long: the farewell gets only the short grace of a Stop.
+    pop3->stop();
+    ServerHandler handler(*this);
+    endConnection(false);
 }

@@ -5,10 +5,20 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 
 namespace {
-const QString StatusOk = QStringLiteral("+OK");
+using Shape = Pop3Session::Shape;
+}
+
+// The message of the selected entry; 0 when none is selected.
+qint32 frmQuillbox::selectedMessage() const
+{
+    const int position = lstHeaders->currentRow();
+    if (position < 0 || position + 1 >= Messages.size())
+        return 0;
+    return position + 1;
 }
 
 void frmQuillbox::ShowBody(qint32 n)
@@ -17,28 +27,33 @@ void frmQuillbox::ShowBody(qint32 n)
         txtOutput->setPlainText(Messages[n].Body);
         return;
     }
-    SendCommand(QStringLiteral("RETR %1").arg(n));
-    WaitReply(ReplyKind::ReplyMultiline, Reply);
-    if (closeRequested)
+    ServerHandler handler(*this);
+    const QString expected = QLocale().formattedDataSize(Messages[n].Bytes);
+    const auto progress = connect(pop3, &Pop3Session::progress, this, [this, n, expected](qint64 received) {
+        if (sinceProgressShown.elapsed() >= 100)
+            showProgress(tr("message %1: %2 of %3").arg(n).arg(QLocale().formattedDataSize(received), expected));
+    });
+    sinceProgressShown.start();
+    const Pop3Reply reply = pop3->exchange(QStringLiteral("RETR %1").arg(n), Shape::Text, Messages[n].Bytes);
+    disconnect(progress);
+    showProgress({});
+    // A body cut off by a failed connection is never kept.
+    if (stopAfterReply(reply) && reply.broken())
         return;
-    // Whatever arrived is the body from now on: the message, the server's refusal, or the part
-    // received before the connection failed.
+    // The message as the server sent it, or its refusal, is the body from now on.
     MessageEntry &entry = Messages[n];
-    entry.Body = ReplyBuffer;
-    txtOutput->setPlainText(entry.Body);
+    entry.Body = reply.ok() ? reply.text : reply.statusLine + QStringLiteral("\r\n");
     entry.Retrieved = true;
-    if (disconnectRequested)
-        cmdDC_Click();
+    txtOutput->setPlainText(entry.Body);
 }
 
 void frmQuillbox::lstHeaders_Click()
 {
-    const int position = lstHeaders->currentRow();
-    if (position < 0 || position + 1 >= Messages.size())
+    const qint32 m = selectedMessage();
+    updateEnabledState();
+    if (m == 0)
         return;
-    const qint32 m = position + 1;
     const MessageEntry &entry = Messages[m];
-    cmdDelete->setEnabled(!entry.Deleted);
     txtFrom->setText(entry.From);
     txtDate->setText(entry.Date);
     txtBytes->setText(QString::number(entry.Bytes));
@@ -50,52 +65,34 @@ void frmQuillbox::lstHeaders_Click()
 
 void frmQuillbox::lstHeaders_DblClick()
 {
-    const int position = lstHeaders->currentRow();
-    if (waitDepth > 0 || position < 0 || position + 1 >= Messages.size())
+    const qint32 m = selectedMessage();
+    if (serverHandlers > 0 || state != ConnectionState::Ready || m == 0)
         return;
-    ShowBody(position + 1);
+    ShowBody(m);
 }
 
 void frmQuillbox::cmdDelete_Click()
 {
-    const int position = lstHeaders->currentRow();
-    if (waitDepth > 0 || position < 0 || position + 1 >= Messages.size())
+    const qint32 m = selectedMessage();
+    if (serverHandlers > 0 || state != ConnectionState::Ready || m == 0)
         return;
-    const qint32 m = position + 1;
-    SendCommand(QStringLiteral("DELE %1").arg(m));
-    WaitReply(ReplyKind::ReplyStatus, Reply);
-    if (closeRequested)
+    ServerHandler handler(*this);
+    if (!commandStep(QStringLiteral("DELE %1").arg(m), Shape::Status,
+                     {{}, QStringLiteral("***Quillbox: DELE failure!"), {}}))
         return;
-    // A reply that never came is no success, whatever an earlier reply said.
-    if (Reply != StatusOk || SocketError) {
-        cmdDC_Click();
-        appendStatus(QStringLiteral("***Quillbox: DELE failure!"));
-        return;
-    }
-    cmdDelete->setEnabled(false);
-    cmdRset->setEnabled(true);
     Messages[m].Deleted = true;
-    if (disconnectRequested)
-        cmdDC_Click();
+    updateEnabledState();
 }
 
 void frmQuillbox::cmdRset_Click()
 {
-    if (waitDepth > 0)
+    if (serverHandlers > 0 || state != ConnectionState::Ready)
         return;
-    SendCommand(QStringLiteral("RSET"));
-    WaitReply(ReplyKind::ReplyStatus, Reply);
-    if (closeRequested)
+    ServerHandler handler(*this);
+    if (!commandStep(QStringLiteral("RSET"), Shape::Status,
+                     {{}, QStringLiteral("***Quillbox: RSET failure!"), {}}))
         return;
-    if (Reply != StatusOk || SocketError) {
-        cmdDC_Click();
-        appendStatus(QStringLiteral("***Quillbox: RSET failure!"));
-        return;
-    }
-    for (qsizetype n = 1; n < Messages.size(); ++n)
-        Messages[n].Deleted = false;
-    cmdDelete->setEnabled(true);
-    cmdRset->setEnabled(false);
-    if (disconnectRequested)
-        cmdDC_Click();
+    for (MessageEntry &entry : Messages)
+        entry.Deleted = false;
+    updateEnabledState();
 }

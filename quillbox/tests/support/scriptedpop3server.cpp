@@ -86,9 +86,12 @@ ScriptedPop3Server &ScriptedPop3Server::conversation(const QString &script)
     return *this;
 }
 
-ScriptedPop3Server &ScriptedPop3Server::greeting(const QString &line)
+ScriptedPop3Server &ScriptedPop3Server::greeting(const QString &line, const QStringList &capabilities)
 {
-    return sendLine(line);
+    sendLine(line);
+    if (capabilities.isEmpty())
+        return reply(QStringLiteral("CAPA"), QStringLiteral("-ERR Unknown command"));
+    return replyMultiline(QStringLiteral("CAPA"), QStringLiteral("+OK"), capabilities);
 }
 
 ScriptedPop3Server &ScriptedPop3Server::reply(const QString &command, const QString &statusLine)

@@ -48,7 +48,9 @@ public:
     ScriptedPop3Server &conversation(const QString &script);
 
     // Common exchanges.
-    ScriptedPop3Server &greeting(const QString &line = QStringLiteral("+OK POP3 server ready"));
+    // The greeting and the client's "CAPA": refused when no capabilities are given.
+    ScriptedPop3Server &greeting(const QString &line = QStringLiteral("+OK POP3 server ready"),
+                                 const QStringList &capabilities = {});
     ScriptedPop3Server &reply(const QString &command, const QString &statusLine);
     ScriptedPop3Server &replyMultiline(const QString &command, const QString &statusLine,
                                        const QStringList &lines);

@@ -1,20 +1,20 @@
 #pragma once
 
 #include <QAbstractSocket>
+#include <QHostAddress>
 #include <QObject>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QSslError>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <functional>
 #include <optional>
 
 class QSslSocket;
 
-// The window's event-driven TCP client (`tcpIn`). It connects, sends and receives text, and reports
-// what happens through three events: data waiting, the peer's close, and errors numbered like
-// Windows Sockets errors so that the status log reads the same on every system.
+// The session's event-driven TCP client (`tcpIn`). It connects, sends and receives bytes, and
+// reports what happens through events: data waiting, the peer's close, a finished TLS upgrade, and
+// errors numbered like Windows Sockets errors so that the status log reads the same on every system.
 class SocketControl : public QObject
 {
     Q_OBJECT
@@ -35,18 +35,25 @@ public:
     [[nodiscard]] std::optional<Failure> Connect(const QString &host, quint16 port,
                                                  Security security = Security::Plain);
 
-    // Sends the text encoded with the system's 8-bit codec. Returns false, and sends nothing,
-    // when there is no open connection.
-    bool SendData(const QString &text);
+    // Upgrades the open plain connection to TLS (after the server agreed to "STLS"), verifying the
+    // certificate against the host name as on an implicit TLS connection. Encrypted follows, or
+    // Error.
+    [[nodiscard]] std::optional<Failure> StartTls();
 
-    // Takes every byte received so far, as text. A multi-byte character split between two
-    // deliveries comes out whole with the later one.
-    QString GetData();
+    // Sends the bytes. Returns false, and sends nothing, when there is no open connection.
+    bool SendData(QByteArrayView bytes);
+
+    // Moves every byte received so far to the end of `buffer`.
+    void GetData(QByteArray &buffer);
 
     // Closes the connection from this side; does nothing when there is none.
     void Close();
+    // Drops the connection at once, without waiting for anything to go out or come in.
+    void Abort();
 
     bool isOpen() const;
+    bool isEncrypted() const;
+    QHostAddress peerAddress() const;
 
     // Trusted certificate authorities for TLS; the system's by default.
     void setCaCertificates(const QList<QSslCertificate> &certificates);
@@ -64,6 +71,7 @@ signals:
     void DataArrival(qint64 bytesTotal);
     void Closed();                               // the peer closed the connection
     void Error(int number, const QString &description);
+    void Encrypted();                            // a TLS upgrade has finished
 
 private:
     void onReadyRead();
@@ -71,13 +79,13 @@ private:
     void onDisconnected();
     void onSslErrors(const QList<QSslError> &errors);
     void reportError(const Failure &failure);
+    QSslConfiguration verifyingConfiguration() const;
 
     // One socket for the control's whole life: it is aborted and reused, never deleted while one
     // of its own signals may be on the stack (a certificate question runs a nested event loop).
     QSslSocket *socket = nullptr;
     Security security = Security::Plain;
-    QStringDecoder decoder;
-    QStringEncoder encoder;
+    bool upgrading = false;                      // StartTls has begun and not yet finished
     QList<QSslCertificate> caCertificates;
     CertificateCheck certificateCheck;
     QSslCertificate presentedCertificate;

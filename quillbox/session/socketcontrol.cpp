@@ -1,4 +1,4 @@
-#include "platform/socketcontrol.h"
+#include "session/socketcontrol.h"
 
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -96,17 +96,17 @@ QString describeCertificateErrors(const QList<QSslError> &errors)
 
 SocketControl::SocketControl(QObject *parent)
     : QObject(parent),
-      socket(new QSslSocket(this)),
-      // Every byte becomes a character: a byte-order mark at the start is data like any other.
-      decoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom),
-      encoder(QStringConverter::System)
+      socket(new QSslSocket(this))
 {
     connect(socket, &QSslSocket::readyRead, this, &SocketControl::onReadyRead);
     connect(socket, &QSslSocket::errorOccurred, this, &SocketControl::onErrorOccurred);
     connect(socket, &QSslSocket::disconnected, this, &SocketControl::onDisconnected);
     connect(socket, &QSslSocket::sslErrors, this, &SocketControl::onSslErrors);
-    connect(socket, &QSslSocket::encrypted, this,
-            [this] { presentedCertificate = socket->peerCertificate(); });
+    connect(socket, &QSslSocket::encrypted, this, [this] {
+        presentedCertificate = socket->peerCertificate();
+        if (std::exchange(upgrading, false) && !closing && !ended)
+            emit Encrypted();
+    });
 }
 
 SocketControl::~SocketControl()
@@ -124,7 +124,7 @@ std::optional<SocketControl::Failure> SocketControl::Connect(const QString &host
     if (port == 0)
         return Failure{winsock::addressNotAvailable, QStringLiteral("Port 0 is not a port to connect to")};
     const auto state = socket->state();
-    const bool handshaking = security == Security::ImplicitTls
+    const bool handshaking = (security == Security::ImplicitTls || upgrading)
         && state == QAbstractSocket::ConnectedState && !socket->isEncrypted();
     if (!closing && (state == QAbstractSocket::HostLookupState
                      || state == QAbstractSocket::ConnectingState || handshaking))
@@ -136,38 +136,57 @@ std::optional<SocketControl::Failure> SocketControl::Connect(const QString &host
     ended = false;
     ++connectionNumber;
     security = requested;
+    upgrading = false;
     presentedCertificate.clear();
-    decoder.resetState();
-    encoder.resetState();
+    socket->setSslConfiguration(verifyingConfiguration());
 
     if (security == Security::Plain) {
         socket->connectToHost(host, port);
         return std::nullopt;
     }
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    if (!caCertificates.isEmpty())
-        configuration.setCaCertificates(caCertificates);
-    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    socket->setSslConfiguration(configuration);
     socket->connectToHostEncrypted(host, port);  // verifies the certificate against this host name
     return std::nullopt;
 }
 
-bool SocketControl::SendData(const QString &text)
+std::optional<SocketControl::Failure> SocketControl::StartTls()
+{
+    if (!isOpen() || socket->isEncrypted())
+        return Failure{winsock::connectionAborted, QStringLiteral("There is no plain connection to upgrade")};
+    upgrading = true;
+    security = Security::ImplicitTls;   // from now on the connection is open only once encrypted
+    socket->startClientEncryption();    // verifies the certificate against the host connected to
+    return std::nullopt;
+}
+
+QSslConfiguration SocketControl::verifyingConfiguration() const
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    if (!caCertificates.isEmpty())
+        configuration.setCaCertificates(caCertificates);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    return configuration;
+}
+
+bool SocketControl::SendData(QByteArrayView bytes)
 {
     if (!isOpen())
         return false;
-    const QByteArray bytes = encoder.encode(text);
-    if (socket->write(bytes) != bytes.size())
+    if (socket->write(bytes.data(), bytes.size()) != bytes.size())
         return false;
     // Out now rather than on the next turn of the event loop: the reply is awaited at once.
     socket->flush();
     return true;
 }
 
-QString SocketControl::GetData()
+void SocketControl::GetData(QByteArray &buffer)
 {
-    return decoder.decode(socket->readAll());
+    const qint64 available = socket->bytesAvailable();
+    if (available <= 0)
+        return;
+    const qsizetype start = buffer.size();
+    buffer.resize(start + available);
+    const qint64 got = socket->read(buffer.data() + start, available);
+    buffer.resize(start + qMax<qint64>(got, 0));
 }
 
 void SocketControl::Close()
@@ -179,10 +198,26 @@ void SocketControl::Close()
     socket->disconnectFromHost();
 }
 
+void SocketControl::Abort()
+{
+    closing = true;
+    socket->abort();
+}
+
 bool SocketControl::isOpen() const
 {
     return !closing && socket->state() == QAbstractSocket::ConnectedState
         && (security == Security::Plain || socket->isEncrypted());
+}
+
+bool SocketControl::isEncrypted() const
+{
+    return socket->isEncrypted();
+}
+
+QHostAddress SocketControl::peerAddress() const
+{
+    return socket->peerAddress();
 }
 
 void SocketControl::setCaCertificates(const QList<QSslCertificate> &certificates)
