@@ -114,7 +114,7 @@ void tst_DovecotTls::sessionWithTrustedAuthority()
     TlsMailbox box(files[Certificate::ForThisHost]);
     QVERIFY2(box.server.start(), qPrintable(box.server.errorString()));
     WindowSession s(box.address(), box.server.user(), box.server.password());
-    s.window->socket().setCaCertificates(certificates.authorityCertificates());
+    s.window->session().socket().setCaCertificates(certificates.authorityCertificates());
     MessageBoxAnswerer answerer(QMessageBox::No);
 
     s.click("cmdConnect");
@@ -164,7 +164,7 @@ void tst_DovecotTls::refusedCertificateSendsNothing()
     QVERIFY2(box.server.start(), qPrintable(box.server.errorString()));
     WindowSession s(box.address(), box.server.user(), box.server.password());
     if (trustAuthority)
-        s.window->socket().setCaCertificates(certificates.authorityCertificates());
+        s.window->session().socket().setCaCertificates(certificates.authorityCertificates());
     MessageBoxAnswerer answerer(QMessageBox::No);
 
     s.click("cmdConnect");

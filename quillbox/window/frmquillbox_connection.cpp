@@ -133,10 +133,13 @@ bool frmQuillbox::FetchHeaders()
     // none, one LIST gives every size.
     std::optional<QHash<qint32, qint32>> listedSizes;
     bool sizesChecked = false;
+    bool sizesAsked = false;
     qint32 asked = 0;
     qint32 listed = 0;
     sinceProgressShown.start();
-    while (listed < count) {
+    // Bounded: every turn takes one reply, and no more are asked for than there are messages
+    // plus one LIST.
+    while (listed < count || (sizesAsked && !listedSizes)) {
         while (asked < count && pop3->commandsInFlight() < inFlight
                && pop3->bytesUnread() < UnreadBytesLimit)
             pop3->send(QStringLiteral("TOP %1 1").arg(++asked), Shape::Multiline);
@@ -160,8 +163,10 @@ bool frmQuillbox::FetchHeaders()
         const std::optional<qint32> size = statusLineSize(reply.statusLine);
         if (!sizesChecked && reply.ok()) {
             sizesChecked = true;
-            if (!size)
+            if (!size) {
                 pop3->send(QStringLiteral("LIST"), Shape::Multiline);
+                sizesAsked = true;
+            }
         }
         entry.Bytes = listedSizes ? listedSizes->value(n, 0) : size.value_or(0);
         pendingSubjects.append(entry.Subject);
