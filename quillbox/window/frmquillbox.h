@@ -62,6 +62,12 @@ private:
     void chkPersistPW_Click();
     void cmdSave_Click();
     void markSettingsDirty();
+    QString rememberedPassword();
+    QString moveOlderPassword(const QString &slot);
+    QString passwordWithoutSecretStore(const QString &reason);
+    void dropClearPassword();
+    void forgetPassword(const QString &slot);
+    bool flushSettings();
     void tellPasswordNotRemembered(const QString &reason);
 
     // Command channel
@@ -115,6 +121,9 @@ private:
     bool disconnectRequested = false;
     bool closeRequested = false;
     bool passwordWarningShown = false;
+    // The passwords that older versions kept (in the clear in the settings file, in one
+    // secret-store slot for every account) have been moved or removed in this run.
+    bool olderPasswordsSettled = false;
     // The time limit of a wait counts from the last data received. The timer is not restarted
     // for every block or command: when it fires, it looks at how long it has really been quiet.
     QTimer replyTimer;
