@@ -274,7 +274,8 @@ private slots:
         QTest::newRow("not remembered: removed") << "0" << true << "" << false << false << false;
         QTest::newRow("remembered, no secret store: kept in the file, and told")
             << "1" << false << "old-secret" << true << false << true;
-        QTest::newRow("not remembered, no secret store: removed") << "0" << false << "" << false << false << false;
+        QTest::newRow("not remembered, no secret store: removed")
+            << "0" << false << "" << false << false << false;
     }
 
     void olderClearPasswordIsSettledAtStart()
@@ -340,7 +341,8 @@ private slots:
         QFETCH(bool, saving);
         QFETCH(int, answerAfterMs);
         const bool answers = answerAfterMs >= 0;
-        const auto answerDelay = answers ? std::optional(std::chrono::milliseconds(answerAfterMs)) : std::nullopt;
+        const auto answerDelay =
+            answers ? std::optional(std::chrono::milliseconds(answerAfterMs)) : std::nullopt;
         Fixture f;
         f.storedAccount(QStringLiteral("1"));
         f.secrets.secrets.insert(AnnsSlot, QStringLiteral("pw"));
@@ -359,9 +361,10 @@ private slots:
         QCOMPARE(f.secrets.requests, 1);   // the one read or write went to the slow store
 
         if (answers) {
+            const QString expected = saving ? QStringLiteral("new") : QStringLiteral("pw");
             QVERIFY(answerer.seen.isEmpty());
-            QCOMPARE(f.secrets.secrets.value(AnnsSlot), saving ? QStringLiteral("new") : QStringLiteral("pw"));
-            QCOMPARE(f.box("txtPW")->text(), saving ? QStringLiteral("new") : QStringLiteral("pw"));
+            QCOMPARE(f.secrets.secrets.value(AnnsSlot), expected);
+            QCOMPARE(f.box("txtPW")->text(), expected);
         } else {
             QCOMPARE(answerer.seen.size(), 1);
             QVERIFY2(answerer.seen.first().contains(QStringLiteral("did not answer within 1 s")),

@@ -69,7 +69,8 @@ private slots:
         const QString ini = iniPath("older.ini");
         QVERIFY(secrets.writeSecret(QStringLiteral("PW"), password).isEmpty());
         SettingsStore store(ini);
-        store.SaveSetting(QStringLiteral("Server"), QStringLiteral("Address"), QStringLiteral("pop.example.net"));
+        store.SaveSetting(QStringLiteral("Server"), QStringLiteral("Address"),
+                          QStringLiteral("pop.example.net"));
         store.SaveSetting(QStringLiteral("User"), QStringLiteral("ID"), QStringLiteral("bob"));
         store.SaveSetting(QStringLiteral("User"), QStringLiteral("PersistPW"), QStringLiteral("1"));
         QVERIFY(!store.Flush());

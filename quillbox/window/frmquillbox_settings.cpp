@@ -186,7 +186,7 @@ void frmQuillbox::PutINI()
         else if (rememberedIn && *rememberedIn != slot)
             forgetPassword(*rememberedIn);   // the account or the server changed
     } else if (rememberedIn) {
-        forgetPassword(*rememberedIn);
+        forgetPassword(*rememberedIn);   // remembering turned off
     }
 
     if (!flushSettings()) {
