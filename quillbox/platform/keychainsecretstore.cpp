@@ -1,17 +1,10 @@
 #include "platform/keychainsecretstore.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
 #include <type_traits>
 
 #include <qt6keychain/keychain.h>
 
 namespace {
-// The keychain answers asynchronously; the settings are loaded and saved in one go, so wait for
-// the answer here, with a limit in case the secret service never replies (or waits for a person).
-constexpr int answerTimeoutMs = 15000;
-
 struct JobOutcome {
     bool answered = false;
     QKeychain::Error error = QKeychain::NoError;
@@ -19,35 +12,34 @@ struct JobOutcome {
     QString secret;
 };
 
-// Runs the job and waits for its answer. The job deletes itself when it finishes, so one that
-// answers after the limit has passed cleans up after itself and reports to no one.
+// The keychain answers asynchronously; the settings are loaded and saved in one go, so wait for
+// the answer here. The job deletes itself when it finishes, so one that answers after the limit
+// has passed cleans up after itself and reports to no one.
 template<typename Job>
-JobOutcome runJob(Job *job)
+JobOutcome runJob(Job *job, std::chrono::milliseconds limit)
 {
     JobOutcome outcome;
-    QEventLoop loop;
+    SecretStoreWait wait(limit);
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&] {
-        outcome.answered = true;
+    QObject::connect(job, &QKeychain::Job::finished, wait.receiver(), [&] {
         outcome.error = job->error();
         outcome.errorText = job->errorString();
         if constexpr (std::is_same_v<Job, QKeychain::ReadPasswordJob>)
             outcome.secret = job->textData();
-        loop.quit();
+        wait.answered();
     });
-    QTimer::singleShot(answerTimeoutMs, &loop, &QEventLoop::quit);
     job->start();
+    outcome.answered = wait.exec();
     if (!outcome.answered)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        outcome.errorText = wait.noAnswerReason();
     return outcome;
 }
-
-const QString noAnswer = QStringLiteral("The system's secret store did not answer.");
 }
 
-KeychainSecretStore::KeychainSecretStore(QString service)
+KeychainSecretStore::KeychainSecretStore(QString service, std::chrono::milliseconds answerLimit)
     : service(std::move(service))
+    , answerLimit(answerLimit)
 {
 }
 
@@ -55,9 +47,9 @@ SecretStore::ReadResult KeychainSecretStore::readSecret(const QString &key)
 {
     auto *job = new QKeychain::ReadPasswordJob(service);
     job->setKey(key);
-    const JobOutcome outcome = runJob(job);
+    const JobOutcome outcome = runJob(job, answerLimit);
     if (!outcome.answered)
-        return {Status::Unavailable, {}, noAnswer};
+        return {Status::Unavailable, {}, outcome.errorText};
     switch (outcome.error) {
     case QKeychain::NoError:
         return {Status::Found, outcome.secret, {}};
@@ -73,10 +65,19 @@ QString KeychainSecretStore::writeSecret(const QString &key, const QString &secr
     auto *job = new QKeychain::WritePasswordJob(service);
     job->setKey(key);
     job->setTextData(secret);
-    const JobOutcome outcome = runJob(job);
-    if (!outcome.answered)
-        return noAnswer;
-    if (outcome.error != QKeychain::NoError)
-        return outcome.errorText;
-    return {};
+    const JobOutcome outcome = runJob(job, answerLimit);
+    if (outcome.answered && outcome.error == QKeychain::NoError)
+        return {};
+    return outcome.errorText;
+}
+
+QString KeychainSecretStore::deleteSecret(const QString &key)
+{
+    auto *job = new QKeychain::DeletePasswordJob(service);
+    job->setKey(key);
+    const JobOutcome outcome = runJob(job, answerLimit);
+    const bool gone = outcome.error == QKeychain::NoError || outcome.error == QKeychain::EntryNotFound;
+    if (outcome.answered && gone)
+        return {};
+    return outcome.errorText;
 }

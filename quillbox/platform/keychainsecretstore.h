@@ -1,17 +1,21 @@
 #pragma once
 
 #include "platform/secretstore.h"
+#include "platform/secretstorewait.h"
 
 // The system's secret store through QtKeychain: Secret Service on Linux, Credential Manager on
 // Windows, Keychain on macOS. Never falls back to a plain file.
 class KeychainSecretStore : public SecretStore
 {
 public:
-    explicit KeychainSecretStore(QString service);
+    explicit KeychainSecretStore(QString service,
+                                 std::chrono::milliseconds answerLimit = SecretStoreWait::defaultLimit);
 
     ReadResult readSecret(const QString &key) override;
     [[nodiscard]] QString writeSecret(const QString &key, const QString &secret) override;
+    [[nodiscard]] QString deleteSecret(const QString &key) override;
 
 private:
     QString service;
+    std::chrono::milliseconds answerLimit;
 };

@@ -21,4 +21,15 @@ public:
 
     // Returns the reason when the secret could not be stored; empty on success.
     [[nodiscard]] virtual QString writeSecret(const QString &key, const QString &secret) = 0;
+
+    // Returns the reason when the secret could not be removed; empty on success, and when there
+    // was nothing to remove.
+    [[nodiscard]] virtual QString deleteSecret(const QString &key) = 0;
 };
+
+// The name an account's password is kept under, readable in the keyring's own tools:
+// "ann@pop.example.org".
+inline QString passwordKey(const QString &account, const QString &server)
+{
+    return account + QLatin1Char('@') + server;
+}

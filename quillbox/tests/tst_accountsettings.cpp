@@ -4,6 +4,7 @@
 
 #include "platform/settingsstore.h"
 #include "platform/tabstrip.h"
+#include "platform/textview.h"
 #include "window/frmquillbox.h"
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 namespace {
 const QString User = QStringLiteral("User");
 const QString Server = QStringLiteral("Server");
+const QString AnnsSlot = QStringLiteral("ann@pop.example.org");
 }
 
 class AccountSettingsTest : public QObject
@@ -35,6 +37,19 @@ class AccountSettingsTest : public QObject
         {
             store->SaveSetting(section, key, value);
             QVERIFY(!store->Flush());
+        }
+        // Ann's account on pop.example.org, her password remembered or not.
+        void storedAccount(const QString &persist)
+        {
+            stored(Server, QStringLiteral("Address"), QStringLiteral("pop.example.org"));
+            stored(User, QStringLiteral("ID"), QStringLiteral("ann"));
+            stored(User, QStringLiteral("PersistPW"), persist);
+        }
+        // The secret-store slot of the stored account.
+        QString slot() const
+        {
+            return passwordKey(store->GetSetting(User, QStringLiteral("ID"), {}),
+                               store->GetSetting(Server, QStringLiteral("Address"), {}));
         }
         frmQuillbox &open()
         {
@@ -69,6 +84,19 @@ class AccountSettingsTest : public QObject
     };
 
 private slots:
+    void oneConnectReadsTheSecretStoreOnce()
+    {
+        Fixture f;
+        f.storedAccount(QStringLiteral("1"));
+        f.stored(Server, QStringLiteral("Address"), QStringLiteral("127.0.0.1:1"));   // nothing listens
+        f.secrets.secrets.insert(f.slot(), QStringLiteral("pw"));
+        f.open();
+        f.secrets.requests = 0;
+        QTest::mouseClick(f.button("cmdConnect"), Qt::LeftButton);
+        QVERIFY(f.window->findChild<TextView *>(QStringLiteral("txtStatus"))->toPlainText().contains(QStringLiteral("Error")));
+        QCOMPARE(f.secrets.requests, 1);
+    }
+
     void firstStartWithEmptyStore()
     {
         Fixture f;
@@ -130,7 +158,9 @@ private slots:
 
         QCOMPARE(f.store->GetSetting(Server, QStringLiteral("Address"), {}), QStringLiteral("pop.example.org"));
         QCOMPARE(f.store->GetSetting(User, QStringLiteral("ID"), {}), QStringLiteral("ann"));
-        QCOMPARE(f.secrets.secrets.value(QStringLiteral("PW")), QStringLiteral(" secret "));
+        // One slot, named by the trimmed account and server.
+        QCOMPARE(f.secrets.secrets.keys(), QStringList{AnnsSlot});
+        QCOMPARE(f.secrets.secrets.value(AnnsSlot), QStringLiteral(" secret "));
         QCOMPARE(f.box("txtServer")->text(), QStringLiteral("  pop.example.org  "));   // until the next load
         QVERIFY(!f.fileText().contains("secret"));
 
@@ -161,7 +191,7 @@ private slots:
         QFETCH(bool, passwordLoaded);
         Fixture f;
         f.stored(User, QStringLiteral("PersistPW"), persist);
-        f.secrets.secrets.insert(QStringLiteral("PW"), QStringLiteral("pw"));
+        f.secrets.secrets.insert(f.slot(), QStringLiteral("pw"));
         f.open();
         QCOMPARE(f.remember()->checkState(), shown);
         QCOMPARE(f.box("txtPW")->text(), passwordLoaded ? QStringLiteral("pw") : QString());
@@ -191,10 +221,8 @@ private slots:
     void blankPasswordCountsAsPresent()
     {
         Fixture f;
-        f.stored(Server, QStringLiteral("Address"), QStringLiteral("pop.example.org"));
-        f.stored(User, QStringLiteral("ID"), QStringLiteral("ann"));
-        f.stored(User, QStringLiteral("PersistPW"), QStringLiteral("1"));
-        f.secrets.secrets.insert(QStringLiteral("PW"), QStringLiteral("  "));
+        f.storedAccount(QStringLiteral("1"));
+        f.secrets.secrets.insert(AnnsSlot, QStringLiteral("  "));
         f.open();
         QVERIFY(f.settings.Configured);
     }
@@ -213,17 +241,152 @@ private slots:
         QVERIFY(!f.button("cmdSave")->isEnabled());
     }
 
-    void olderClearTextPasswordIsReadThenMoved()
+    void savedPasswordFollowsTheChoice_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<bool>("remember");
+        QTest::addColumn<QStringList>("keptIn");   // what the secret store holds after the save
+        QTest::newRow("unchanged") << "pop.example.org" << "ann" << true << QStringList{AnnsSlot};
+        QTest::newRow("remembering turned off") << "pop.example.org" << "ann" << false << QStringList{};
+        QTest::newRow("server changed")
+            << "pop2.example.org" << "ann" << true << QStringList{QStringLiteral("ann@pop2.example.org")};
+        QTest::newRow("account changed")
+            << "pop.example.org" << "bob" << true << QStringList{QStringLiteral("bob@pop.example.org")};
+    }
+
+    void savedPasswordFollowsTheChoice()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, account);
+        QFETCH(bool, remember);
+        QFETCH(QStringList, keptIn);
+        Fixture f;
+        f.storedAccount(QStringLiteral("1"));
+        f.secrets.secrets.insert(AnnsSlot, QStringLiteral("secret"));
+        f.open();
+        QCOMPARE(f.box("txtPW")->text(), QStringLiteral("secret"));
+        f.type("txtServer", server);
+        f.type("txtID", account);
+        f.remember()->setCheckState(remember ? Qt::Checked : Qt::Unchecked);
+        QTest::mouseClick(f.button("cmdSave"), Qt::LeftButton);
+
+        QCOMPARE(f.secrets.secrets.keys(), keptIn);
+        for (const QString &slot : keptIn)
+            QCOMPARE(f.secrets.secrets.value(slot), QStringLiteral("secret"));
+    }
+
+    void olderClearPasswordIsSettledAtStart_data()
+    {
+        QTest::addColumn<QString>("persist");
+        QTest::addColumn<bool>("secretStoreAvailable");
+        QTest::addColumn<QString>("loaded");
+        QTest::addColumn<bool>("leftInFile");
+        QTest::addColumn<bool>("inSecretStore");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("remembered: moved") << "1" << true << "old-secret" << false << true << false;
+        QTest::newRow("not remembered: removed") << "0" << true << "" << false << false << false;
+        QTest::newRow("remembered, no secret store: kept in the file, and told")
+            << "1" << false << "old-secret" << true << false << true;
+        QTest::newRow("not remembered, no secret store: removed")
+            << "0" << false << "" << false << false << false;
+    }
+
+    void olderClearPasswordIsSettledAtStart()
+    {
+        QFETCH(QString, persist);
+        QFETCH(bool, secretStoreAvailable);
+        QFETCH(QString, loaded);
+        QFETCH(bool, leftInFile);
+        QFETCH(bool, inSecretStore);
+        QFETCH(bool, told);
+        Fixture f;
+        f.storedAccount(persist);
+        f.stored(User, QStringLiteral("PW"), QStringLiteral("old-secret"));
+        QVERIFY(f.fileText().contains("old-secret"));
+        f.secrets.available = secretStoreAvailable;
+        MessageBoxAnswerer answerer;
+        f.open();
+
+        QCOMPARE(f.box("txtPW")->text(), loaded);
+        QCOMPARE(f.fileText().contains("old-secret"), leftInFile);   // the file as the start left it
+        QVERIFY(f.fileText().contains("ann"));
+        QCOMPARE(f.secrets.secrets.value(AnnsSlot) == QLatin1String("old-secret"), inSecretStore);
+        if (persist == QLatin1String("0"))
+            QCOMPARE(f.secrets.requests, 0);   // a password not to be remembered never goes there
+        QCOMPARE(answerer.seen.size(), told ? 1 : 0);
+        if (told)
+            QVERIFY(answerer.seen.first().contains(QStringLiteral("stays there")));
+    }
+
+    void sharedSlotOfOlderVersionsIsCarriedOverOnce()
     {
         Fixture f;
-        f.stored(User, QStringLiteral("PersistPW"), QStringLiteral("1"));
-        f.stored(User, QStringLiteral("PW"), QStringLiteral("old-secret"));
+        f.storedAccount(QStringLiteral("1"));
+        f.secrets.secrets.insert(QStringLiteral("PW"), QStringLiteral("shared-secret"));
         f.open();
-        QCOMPARE(f.box("txtPW")->text(), QStringLiteral("old-secret"));
-        f.type("txtID", QStringLiteral("ann"));
-        QTest::mouseClick(f.button("cmdSave"), Qt::LeftButton);
-        QVERIFY(!f.fileText().contains("old-secret"));
-        QCOMPARE(f.secrets.secrets.value(QStringLiteral("PW")), QStringLiteral("old-secret"));
+        QCOMPARE(f.box("txtPW")->text(), QStringLiteral("shared-secret"));
+        QCOMPARE(f.secrets.secrets, (QHash<QString, QString>{{AnnsSlot, QStringLiteral("shared-secret")}}));
+
+        // From then on a load asks the secret store once, for the account's own slot.
+        f.secrets.requests = 0;
+        f.window->GetINI();
+        QCOMPARE(f.settings.PW, QStringLiteral("shared-secret"));
+        QCOMPARE(f.secrets.requests, 1);
+        f.restart();
+        QCOMPARE(f.settings.PW, QStringLiteral("shared-secret"));
+        QCOMPARE(f.secrets.requests, 2);
+    }
+
+    // The system's store may first ask the person (the keyring's first-use prompt) and answer when
+    // they have; one that never answers still ends the wait, at its limit.
+    void slowSecretStore_data()
+    {
+        QTest::addColumn<bool>("saving");
+        QTest::addColumn<int>("answerAfterMs");   // -1: never
+        QTest::newRow("load, answers late") << false << 200;
+        QTest::newRow("load, never answers") << false << -1;
+        QTest::newRow("save, answers late") << true << 200;
+        QTest::newRow("save, never answers") << true << -1;
+    }
+
+    void slowSecretStore()
+    {
+        QFETCH(bool, saving);
+        QFETCH(int, answerAfterMs);
+        const bool answers = answerAfterMs >= 0;
+        const auto answerDelay =
+            answers ? std::optional(std::chrono::milliseconds(answerAfterMs)) : std::nullopt;
+        Fixture f;
+        f.storedAccount(QStringLiteral("1"));
+        f.secrets.secrets.insert(AnnsSlot, QStringLiteral("pw"));
+        f.secrets.answerLimit = std::chrono::seconds(1);
+        MessageBoxAnswerer answerer;
+        if (saving) {
+            f.open();
+            f.secrets.answerDelay = answerDelay;
+            f.type("txtPW", QStringLiteral("new"));
+            f.secrets.requests = 0;
+            QTest::mouseClick(f.button("cmdSave"), Qt::LeftButton);
+        } else {
+            f.secrets.answerDelay = answerDelay;
+            f.open();
+        }
+        QCOMPARE(f.secrets.requests, 1);   // the one read or write went to the slow store
+
+        if (answers) {
+            const QString expected = saving ? QStringLiteral("new") : QStringLiteral("pw");
+            QVERIFY(answerer.seen.isEmpty());
+            QCOMPARE(f.secrets.secrets.value(AnnsSlot), expected);
+            QCOMPARE(f.box("txtPW")->text(), expected);
+        } else {
+            QCOMPARE(answerer.seen.size(), 1);
+            QVERIFY2(answerer.seen.first().contains(QStringLiteral("did not answer within 1 s")),
+                     qPrintable(answerer.seen.first()));
+            QCOMPARE(f.secrets.secrets.value(AnnsSlot), QStringLiteral("pw"));
+            QCOMPARE(f.box("txtPW")->text(), saving ? QStringLiteral("new") : QString());
+        }
+        QVERIFY(!f.button("cmdSave")->isEnabled());
     }
 
     void unavailableSecretStoreIsToldOnceAndNothingIsWritten()

@@ -238,9 +238,10 @@ private slots:
             QVERIFY(probe.listen(QHostAddress::LocalHost));
             closedPort = probe.serverPort();
         }
-        s.store.SaveSetting(QStringLiteral("Server"), QStringLiteral("Address"),
-                            QStringLiteral("127.0.0.1:%1").arg(closedPort));
+        const QString closedServer = QStringLiteral("127.0.0.1:%1").arg(closedPort);
+        s.store.SaveSetting(QStringLiteral("Server"), QStringLiteral("Address"), closedServer);
         QVERIFY(!s.store.Flush());
+        s.secrets.secrets.insert(passwordKey(QStringLiteral("ann"), closedServer), QStringLiteral("pw"));
         s.click("cmdConnect");
         QVERIFY2(s.log().startsWith(QStringLiteral("***Quillbox: TCP/IP Error 10061: ")), qPrintable(s.log()));
         QVERIFY(s.buttons(true, false, false, false));

@@ -15,18 +15,25 @@ class KeychainTest : public QObject
 {
     Q_OBJECT
 
+    const QString password = QStringLiteral(" s3cret-%1 ").arg(QCoreApplication::applicationPid());
+    KeychainSecretStore secrets{QStringLiteral("Quillbox-test")};
+    QTemporaryDir dir;
+
+    QString iniPath(const char *name) const { return dir.filePath(QLatin1String(name)); }
+
 private slots:
-    void rememberedPasswordRoundTripsThroughTheSecretStore()
+    void initTestCase()
     {
         if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
             QFAIL("needs the private D-Bus session that run-with-secret-service.sh starts");
-        QTemporaryDir dir;
-        const QString iniPath = dir.filePath(QStringLiteral("Quillbox.ini"));
-        const QString password = QStringLiteral(" s3cret-%1 ").arg(QCoreApplication::applicationPid());
-        KeychainSecretStore secrets(QStringLiteral("Quillbox-test"));
+    }
 
+    void rememberedPasswordRoundTripsThroughTheSecretStore()
+    {
+        const QString ini = iniPath("roundtrip.ini");
+        const QString slot = QStringLiteral("ann@pop.example.org");
         {
-            SettingsStore store(iniPath);
+            SettingsStore store(ini);
             modQuillbox settings;
             frmQuillbox window(settings, store, secrets);
             window.findChild<QLineEdit *>(QStringLiteral("txtServer"))->setText(QStringLiteral("pop.example.org"));
@@ -36,22 +43,45 @@ private slots:
             window.findChild<QPushButton *>(QStringLiteral("cmdSave"))->click();
         }
 
-        const SecretStore::ReadResult stored = secrets.readSecret(QStringLiteral("PW"));
+        const SecretStore::ReadResult stored = secrets.readSecret(slot);
         QCOMPARE(stored.status, SecretStore::Status::Found);
         QCOMPARE(stored.secret, password);
 
-        QFile file(iniPath);
+        QFile file(ini);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
         QVERIFY(text.contains("ann"));
         QVERIFY2(!text.contains(password.trimmed().toUtf8()), text.constData());
 
-        // The next run loads it back from the secret store.
-        SettingsStore store(iniPath);
+        // The next run loads it back from the secret store; turning remembering off forgets it.
+        SettingsStore store(ini);
         modQuillbox settings;
         frmQuillbox window(settings, store, secrets);
         QCOMPARE(window.findChild<QLineEdit *>(QStringLiteral("txtPW"))->text(), password);
         QVERIFY(settings.Configured);
+        window.findChild<QCheckBox *>(QStringLiteral("chkPersistPW"))->setCheckState(Qt::Unchecked);
+        window.findChild<QPushButton *>(QStringLiteral("cmdSave"))->click();
+        QCOMPARE(secrets.readSecret(slot).status, SecretStore::Status::Missing);
+    }
+
+    void sharedSlotOfOlderVersionsIsCarriedOver()
+    {
+        const QString ini = iniPath("older.ini");
+        QVERIFY(secrets.writeSecret(QStringLiteral("PW"), password).isEmpty());
+        SettingsStore store(ini);
+        store.SaveSetting(QStringLiteral("Server"), QStringLiteral("Address"),
+                          QStringLiteral("pop.example.net"));
+        store.SaveSetting(QStringLiteral("User"), QStringLiteral("ID"), QStringLiteral("bob"));
+        store.SaveSetting(QStringLiteral("User"), QStringLiteral("PersistPW"), QStringLiteral("1"));
+        QVERIFY(!store.Flush());
+
+        modQuillbox settings;
+        frmQuillbox window(settings, store, secrets);
+        QCOMPARE(settings.PW, password);
+        const SecretStore::ReadResult moved = secrets.readSecret(QStringLiteral("bob@pop.example.net"));
+        QCOMPARE(moved.status, SecretStore::Status::Found);
+        QCOMPARE(moved.secret, password);
+        QCOMPARE(secrets.readSecret(QStringLiteral("PW")).status, SecretStore::Status::Missing);
     }
 };
 

@@ -99,6 +99,12 @@ private:
     void chkPersistPW_Click();
     void cmdSave_Click();
     void markSettingsDirty();
+    QString rememberedPassword();
+    QString moveOlderPassword(const QString &slot);
+    QString passwordWithoutSecretStore(const QString &reason);
+    void dropClearPassword();
+    void forgetPassword(const QString &slot);
+    bool flushSettings();
     void tellPasswordNotRemembered(const QString &reason);
 
     // Connection
@@ -131,12 +137,14 @@ private:
 
     // Window state
     ConnectionState state = ConnectionState::Disconnected;
-    bool SettingsDirty = false;
     QVector<MessageEntry> Messages;
     bool pipelining = false;          // the server takes commands ahead of their replies
     int serverHandlers = 0;           // handlers talking to the server, at most one
     bool closeRequested = false;
     bool passwordWarningShown = false;
+    // The passwords that older versions kept (in the clear in the settings file, in one
+    // secret-store slot for every account) have been moved or removed in this run.
+    bool olderPasswordsSettled = false;
 
     // Subjects fetched but not yet in the list: the list takes them in batches, a few times a
     // second, so that a large mailbox is not held up by drawing the list once per header.

@@ -27,7 +27,7 @@ public:
         store.SaveSetting(QStringLiteral("Server"), QStringLiteral("Address"), server);
         store.SaveSetting(QStringLiteral("User"), QStringLiteral("ID"), id);
         store.SaveSetting(QStringLiteral("User"), QStringLiteral("PersistPW"), QStringLiteral("1"));
-        secrets.secrets.insert(QStringLiteral("PW"), password);
+        secrets.secrets.insert(passwordKey(id, server), password);
         if (store.Flush())
             qFatal("the settings cannot be written");
         reopen();
