@@ -4,6 +4,7 @@
 #include "platform/msgbox.h"
 #include "platform/socketcontrol.h"
 #include "platform/textview.h"
+#include "text/messageheader.h"
 #include "text/replyfields.h"
 #include "text/serveraddress.h"
 
@@ -132,10 +133,10 @@ bool frmQuillbox::FetchHeaders()
             return false;
 
         MessageEntry &entry = Messages[n];
-        const HeaderFields fields = headerFields(ReplyBuffer);
-        entry.From = fields.from;
-        entry.Subject = fields.subject;
-        entry.Date = fields.date;
+        const MessageHeader header = readMessageHeader(ReplyBuffer.toUtf8());
+        entry.From = header.from.shown;
+        entry.Subject = header.subject.shown;
+        entry.Date = header.date.shown;
         const std::optional<qint32> size = statusLineSize(ReplyBuffer);
         if (!sizesChecked && ReplyHead == StatusOk) {
             sizesChecked = true;
