@@ -47,7 +47,8 @@ void TestMessageHeader::findsTheFields_data()
         << QByteArray("+OK\nFrom: a\nSubject: one\n two\nDate: d\n\nbody\n.\n")
         << u" a"_s << u" one two"_s << u" d"_s;
     QTest::newRow("names in any case")
-        << QByteArray("+OK\r\nFROM: a\r\nsubject: b\r\nDaTe: c\r\n\r\n.\r\n") << u" a"_s << u" b"_s << u" c"_s;
+        << QByteArray("+OK\r\nFROM: a\r\nsubject: b\r\nDaTe: c\r\n\r\n.\r\n")
+        << u" a"_s << u" b"_s << u" c"_s;
     QTest::newRow("DKIM list of signed fields, folded with tabs")
         << "+OK\r\nDKIM-Signature: v=1; a=rsa-sha256; d=example.org; s=mail;\r\n"
            "\th=from:to:subject:date:message-id;\r\n\tbh=47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=;\r\n"
@@ -81,12 +82,13 @@ void TestMessageHeader::findsTheFields_data()
         << QByteArray("+OK\r\nFrom: a\r\nSubject: unfinish") << u" a"_s << u" unfinish"_s << absent;
     QTest::newRow("error reply") << QByteArray("-ERR no such message\r\nSubject: s\r\n")
                                  << absent << absent << absent;
-    QTest::newRow("status line alone, cut short") << QByteArray("+OK 12 octets") << absent << absent << absent;
+    QTest::newRow("status line alone, cut short")
+        << QByteArray("+OK 12 octets") << absent << absent << absent;
     QTest::newRow("nothing received") << QByteArray() << absent << absent << absent;
     const QString longDate = u" Mon, 1 Jan 2024 10:00:00 +0000 ("_s + QString(300, u'x') + u')';
     QTest::newRow("every field is decoded, the date whatever its size")
-        << "+OK\r\nFrom: =?ISO-8859-1?Q?Jos=E9?= <jose@example.org>\r\nSubject: =?UTF-8?B?w5xiZXJzaWNodA==?=\r\n"
-           "Date:" + longDate.toLatin1() + "\r\n\r\n.\r\n"
+        << "+OK\r\nFrom: =?ISO-8859-1?Q?Jos=E9?= <jose@example.org>\r\n"
+           "Subject: =?UTF-8?B?w5xiZXJzaWNodA==?=\r\nDate:" + longDate.toLatin1() + "\r\n\r\n.\r\n"
         << u" José <jose@example.org>"_s << u" Übersicht"_s << longDate;
 }
 
@@ -111,7 +113,8 @@ void TestMessageHeader::decodesTheValue_data()
     QTest::newRow("leading white space kept, trailing dropped")
         << QByteArray("\t  spaced  out  ") << u"\t  spaced  out"_s << u"\t  spaced  out"_s;
     QTest::newRow("folded with a blank")
-        << QByteArray(" first part\r\n second part") << u" first part second part"_s << u" first part second part"_s;
+        << QByteArray(" first part\r\n second part") << u" first part second part"_s
+        << u" first part second part"_s;
     QTest::newRow("folded with a tab")
         << QByteArray(" first part\r\n\tsecond part") << u" first part\tsecond part"_s
         << u" first part\tsecond part"_s;
@@ -140,7 +143,8 @@ void TestMessageHeader::decodesTheValue_data()
         << QByteArray(" =?UTF-8?Q?caf=C3?= =?UTF-8?Q?=A9?=") << u" café"_s
         << u" =?UTF-8?Q?caf=C3?= =?UTF-8?Q?=A9?="_s;
     QTest::newRow("plain words between encoded words keep their blanks")
-        << QByteArray(" =?UTF-8?Q?a?= and =?UTF-8?Q?b?=") << u" a and b"_s << u" =?UTF-8?Q?a?= and =?UTF-8?Q?b?="_s;
+        << QByteArray(" =?UTF-8?Q?a?= and =?UTF-8?Q?b?=") << u" a and b"_s
+        << u" =?UTF-8?Q?a?= and =?UTF-8?Q?b?="_s;
 
     const QList<QByteArray> broken{"=?UTF-8?B?w6k?=", "=?UTF-8?B?!!!?=", "=?UTF-8?Q?caf=E?=",
                                    "=?UTF-8?X?abc?=", "=?UTF-8?Q?abc", "=?x-nonsense?Q?abc?=",
@@ -165,7 +169,8 @@ void TestMessageHeader::decodesTheValue_data()
 void TestMessageHeader::decodesTheValue()
 {
     QFETCH(QByteArray, value);
-    const MessageHeader header = readMessageHeader("+OK\r\nSubject:" + value + "\r\nDate: d\r\n\r\nbody\r\n.\r\n");
+    const MessageHeader header =
+        readMessageHeader("+OK\r\nSubject:" + value + "\r\nDate: d\r\n\r\nbody\r\n.\r\n");
     QCOMPARE(shownOrAbsent(header.date), u" d"_s);   // the subject's value ended where it should
     QTEST(shownOrAbsent(header.subject), "shown");
     QTEST(header.subject.raw, "raw");

@@ -55,7 +55,8 @@ bool startsWithIgnoringCase(QByteArrayView line, QByteArrayView start)
 // blanks or "?" inside.
 const QRegularExpression &encodedWord()
 {
-    static const QRegularExpression word(QStringLiteral(R"(=\?([!->@-~]+)\?([BQbq])\?([!->@-~]*)\?=)"));
+    static const QRegularExpression word(
+        QStringLiteral(R"(=\?([!->@-~]+)\?([BQbq])\?([!->@-~]*)\?=)"));
     return word;
 }
 
@@ -70,8 +71,9 @@ bool gmimeDecodesFaithfully(const QRegularExpressionMatch &word)
     if (!(isBase64 ? base64 : quoted).match(word.captured(3)).hasMatch())
         return false;
 
-    // A language after "*" (RFC 2231) is no part of the charset's name. GMime knows the names
-    // that mail uses for the system's charsets, but takes "x-unknown" for the locale's charset.
+    // A language after "*" (RFC 2231) is no part of the charset's name. GMime turns the names
+    // that mail uses into the system's; the system is asked itself, because GMime's own converter
+    // would read "x-unknown" as the locale's charset.
     const QByteArray charset = word.captured(1).section(u'*', 0, 0).toLatin1();
     const iconv_t converter = iconv_open("UTF-8", g_mime_charset_iconv_name(charset.constData()));
     if (converter == reinterpret_cast<iconv_t>(-1))
@@ -82,7 +84,9 @@ bool gmimeDecodesFaithfully(const QRegularExpressionMatch &word)
 
 QString decodedByGMime(QByteArrayView text)
 {
-    return QString::fromUtf8(taken(g_mime_utils_header_decode_text(gmimeOptions(), text.toByteArray().constData())));
+    const QByteArray terminated = text.toByteArray();
+    return QString::fromUtf8(
+        taken(g_mime_utils_header_decode_text(gmimeOptions(), terminated.constData())));
 }
 
 // The unfolded value with its encoded words decoded, but for those that GMime would garble.
@@ -122,8 +126,11 @@ HeaderField fieldFrom(QByteArrayView folded)
     if (value.isEmpty())
         return {.present = true, .shown = {}, .raw = {}};
     const QString blanks = blanksAfterColon(folded);
-    const QByteArray raw = taken(g_mime_utils_decode_8bit(gmimeOptions(), value.constData(), size_t(value.size())));
-    return {.present = true, .shown = blanks + decodedText(value), .raw = blanks + QString::fromUtf8(raw)};
+    const QByteArray raw =
+        taken(g_mime_utils_decode_8bit(gmimeOptions(), value.constData(), size_t(value.size())));
+    return {.present = true,
+            .shown = blanks + decodedText(value),
+            .raw = blanks + QString::fromUtf8(raw)};
 }
 
 } // namespace
@@ -149,7 +156,7 @@ MessageHeader readMessageHeader(QByteArrayView topReply)
             fieldEnd = endOfLine(topReply, fieldEnd + 1);
         for (const auto &[name, field] : wanted) {
             if (!field->present && startsWithIgnoringCase(line, name))
-                *field = fieldFrom(topReply.sliced(lineStart + name.size(), fieldEnd - lineStart - name.size()));
+                *field = fieldFrom(topReply.first(fieldEnd).sliced(lineStart + name.size()));
         }
         lineStart = fieldEnd + 1;
     }
