@@ -12,7 +12,7 @@ namespace {
 
 constexpr int commitTimeoutMs = 10000;
 
-// A plain message; one whose subject goes on over a second line (the list shows the first);
+// A plain message; one whose subject goes on over a second line (the list shows it unfolded);
 // one whose body has lines that begin with a dot, a lone "." among them, which the server
 // doubles and which must not end the reply early.
 const QList<TestMessage> mailbox{
@@ -28,7 +28,7 @@ QStringList listed(const QList<qsizetype> &positions)
 {
     QStringList subjects;
     for (qsizetype position : positions)
-        subjects << u' ' + mailbox[position].subjectLines.first();
+        subjects << u' ' + mailbox[position].subjectLines.join(QString());
     return subjects;
 }
 

@@ -16,8 +16,6 @@ private slots:
     void messageCount();
     void statusLineSize_data();
     void statusLineSize();
-    void headerFields_data();
-    void headerFields();
     void listSizes_data();
     void listSizes();
 };
@@ -129,54 +127,6 @@ void TestReplyFields::statusLineSize()
     QFETCH(QString, reply);
     QFETCH(std::optional<qint32>, expected);
     QCOMPARE(::statusLineSize(reply), expected);
-}
-
-void TestReplyFields::headerFields_data()
-{
-    QTest::addColumn<QString>("reply");
-    QTest::addColumn<QString>("from");
-    QTest::addColumn<QString>("subject");
-    QTest::addColumn<QString>("date");
-
-    QTest::newRow("plain header")
-        << u"+OK 320 octets\r\nFrom: Ann <ann@example.org>\r\nSubject: Hello\r\n"
-           "Date: Mon, 1 Jan 2024 10:00:00 +0000\r\n\r\nfirst line\r\n.\r\n"_s
-        << u" Ann <ann@example.org>"_s << u" Hello"_s << u" Mon, 1 Jan 2024 10:00:00 +0000"_s;
-    QTest::newRow("labels in any case")
-        << u"+OK\r\nFROM: a\r\nsubject: b\r\nDaTe: c\r\n\r\n.\r\n"_s
-        << u" a"_s << u" b"_s << u" c"_s;
-    QTest::newRow("label inside another field's name comes first")
-        << u"+OK\r\nDelivered-Date: d1\r\nResent-From: r\r\nFrom: f\r\nDate: d2\r\n"
-           "Subject: s\r\n\r\n.\r\n"_s
-        << u" r"_s << u" s"_s << u" d1"_s;
-    QTest::newRow("label inside a value")
-        << u"+OK\r\nX-Note: see subject: here\r\nSubject: real\r\n\r\n.\r\n"_s
-        << QString() << u" here"_s << QString();
-    QTest::newRow("no blank after the colon")
-        << u"+OK\r\nSubject:tight\r\n\r\n.\r\n"_s << QString() << u"tight"_s << QString();
-    QTest::newRow("folded subject is cut at its first line end")
-        << u"+OK\r\nSubject: first part\r\n second part\r\n\r\n.\r\n"_s
-        << QString() << u" first part"_s << QString();
-    QTest::newRow("absent labels give empty fields, not the status line")
-        << u"+OK 12345 octets follow\r\nX-Other: 1\r\n\r\n.\r\n"_s
-        << QString() << QString() << QString();
-    QTest::newRow("reply cut short before the line end")
-        << u"+OK\r\nFrom: a\r\nSubject: unfinish"_s << u" a"_s << QString() << QString();
-    QTest::newRow("error reply") << u"-ERR no such message\r\n"_s
-        << QString() << QString() << QString();
-    QTest::newRow("nothing received") << QString() << QString() << QString() << QString();
-    QTest::newRow("value keeps its blanks")
-        << u"+OK\r\nSubject:   spaced  out \r\n\r\n.\r\n"_s
-        << QString() << u"   spaced  out "_s << QString();
-}
-
-void TestReplyFields::headerFields()
-{
-    QFETCH(QString, reply);
-    const HeaderFields fields = ::headerFields(reply);
-    QTEST(fields.from, "from");
-    QTEST(fields.subject, "subject");
-    QTEST(fields.date, "date");
 }
 
 void TestReplyFields::listSizes_data()

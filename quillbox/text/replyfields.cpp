@@ -143,27 +143,3 @@ QHash<qint32, qint32> listSizes(QStringView listReply)
     }
     return sizes;
 }
-
-HeaderFields headerFields(QStringView topReply)
-{
-    // The three labels end in a colon: one pass over the reply's colons finds the first
-    // occurrence of each, where three searches would read the reply three times.
-    const QStringView labels[] = {u"from:", u"subject:", u"date:"};
-    qsizetype found[] = {-1, -1, -1};
-    int missing = 3;
-    for (qsizetype colon = topReply.indexOf(u':'); colon >= 0 && missing > 0;
-         colon = topReply.indexOf(u':', colon + 1)) {
-        for (int i = 0; i < 3; ++i) {
-            const qsizetype start = colon - (labels[i].size() - 1);
-            if (found[i] < 0 && start >= 0 && matchesIgnoringCase(topReply.utf16() + start, labels[i])) {
-                found[i] = start;
-                --missing;
-            }
-        }
-    }
-    return {
-        fieldAfter(topReply, found[0], labels[0].size(), lineEnd),
-        fieldAfter(topReply, found[1], labels[1].size(), lineEnd),
-        fieldAfter(topReply, found[2], labels[2].size(), lineEnd),
-    };
-}

@@ -24,13 +24,3 @@ std::optional<qint32> statusLineSize(QStringView reply);
 
 // The sizes of a multi-line reply to "LIST": one "number size" line per message.
 QHash<qint32, qint32> listSizes(QStringView listReply);
-
-struct HeaderFields {
-    QString from;
-    QString subject;
-    QString date;
-};
-
-// The sender, subject and date of a reply to "TOP": each is the rest of the line after the first
-// occurrence of its label ("from:", "subject:", "date:"), in any case, wherever it stands.
-HeaderFields headerFields(QStringView topReply);

@@ -4,6 +4,7 @@
 #include "platform/msgbox.h"
 #include "platform/settingsstore.h"
 #include "platform/textview.h"
+#include "text/messageheader.h"
 #include "text/replyfields.h"
 
 #include <QLineEdit>
@@ -156,10 +157,10 @@ bool frmQuillbox::FetchHeaders()
         const qint32 n = ++listed;
         Messages.resize(qsizetype(n) + 1);
         MessageEntry &entry = Messages[n];
-        const HeaderFields fields = headerFields(QString::fromUtf8(reply.bytes));
-        entry.From = fields.from;
-        entry.Subject = fields.subject;
-        entry.Date = fields.date;
+        const MessageHeader header = readMessageHeader(reply.bytes);
+        entry.From = header.from.shown;
+        entry.Subject = header.subject.shown;
+        entry.Date = header.date.shown;
         const std::optional<qint32> size = statusLineSize(reply.statusLine);
         if (!sizesChecked && reply.ok()) {
             sizesChecked = true;

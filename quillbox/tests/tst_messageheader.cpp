@@ -1,0 +1,180 @@
+// The sender, subject and date read out of a reply to "TOP n 1": which lines count, and how their
+// values are unfolded and decoded.
+#include "text/messageheader.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString absent = u"(no such field)"_s;
+
+QString shownOrAbsent(const HeaderField &field)
+{
+    return field.present ? field.shown : absent;
+}
+
+const QByteArray plainHeader = "From: Ann <ann@example.org>\r\nSubject: Hello\r\n"
+                               "Date: Mon, 1 Jan 2024 10:00:00 +0000\r\n";
+const QString plainFrom = u" Ann <ann@example.org>"_s;
+const QString plainSubject = u" Hello"_s;
+const QString plainDate = u" Mon, 1 Jan 2024 10:00:00 +0000"_s;
+
+} // namespace
+
+class TestMessageHeader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void findsTheFields_data();
+    void findsTheFields();
+    void decodesTheValue_data();
+    void decodesTheValue();
+};
+
+void TestMessageHeader::findsTheFields_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("date");
+
+    QTest::newRow("plain header")
+        << "+OK 320 octets\r\n" + plainHeader + "\r\nfirst line\r\n.\r\n"
+        << plainFrom << plainSubject << plainDate;
+    QTest::newRow("bare LF line ends, a folded subject")
+        << QByteArray("+OK\nFrom: a\nSubject: one\n two\nDate: d\n\nbody\n.\n")
+        << u" a"_s << u" one two"_s << u" d"_s;
+    QTest::newRow("names in any case")
+        << QByteArray("+OK\r\nFROM: a\r\nsubject: b\r\nDaTe: c\r\n\r\n.\r\n")
+        << u" a"_s << u" b"_s << u" c"_s;
+    QTest::newRow("DKIM list of signed fields, folded with tabs")
+        << "+OK\r\nDKIM-Signature: v=1; a=rsa-sha256; d=example.org; s=mail;\r\n"
+           "\th=from:to:subject:date:message-id;\r\n\tbh=47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=;\r\n"
+           "\tb=dGVzdA==\r\n" + plainHeader + "\r\n.\r\n"
+        << plainFrom << plainSubject << plainDate;
+    QTest::newRow("DKIM list of signed fields on its first line, no Date field")
+        << QByteArray("+OK\r\nDKIM-Signature: h=from:subject:date; b=x\r\nFrom: f\r\nSubject: s\r\n\r\n.\r\n")
+        << u" f"_s << u" s"_s << absent;
+    QTest::newRow("fields whose names end in a wanted name come first")
+        << QByteArray("+OK\r\nDelivered-Date: d1\r\nX-Original-Subject: s1\r\nX-Original-From: f1\r\n"
+                      "Resent-From: r\r\nFrom: f\r\nDate: d2\r\nSubject: s\r\n\r\n.\r\n")
+        << u" f"_s << u" s"_s << u" d2"_s;
+    QTest::newRow("names inside a subject")
+        << QByteArray("+OK\r\nSubject: Re: a note from: Bob, date: today\r\n\r\n.\r\n")
+        << absent << u" Re: a note from: Bob, date: today"_s << absent;
+    QTest::newRow("names on continuation lines")
+        << QByteArray("+OK\r\nX-Note: see\r\n subject: here\r\n\tfrom: there\r\nSubject: real\r\n\r\n.\r\n")
+        << absent << u" real"_s << absent;
+    QTest::newRow("missing fields are not taken from the body")
+        << QByteArray("+OK\r\nFrom: a\r\n\r\nSubject: the body's first line\r\n.\r\n")
+        << u" a"_s << absent << absent;
+    QTest::newRow("the first of two lines counts")
+        << QByteArray("+OK\r\nSubject: one\r\nsubject: two\r\n\r\n.\r\n") << absent << u" one"_s << absent;
+    QTest::newRow("the status line is no header line")
+        << QByteArray("+OK from: the server\r\nSubject: s\r\n\r\n.\r\n") << absent << u" s"_s << absent;
+    QTest::newRow("empty values are present")
+        << QByteArray("+OK\r\nSubject:\r\nFrom:   \r\n\r\n.\r\n") << QString() << QString() << absent;
+    QTest::newRow("no empty line, the closing line follows")
+        << QByteArray("+OK\r\nFrom: a\r\nSubject: b\r\n.\r\n") << u" a"_s << u" b"_s << absent;
+    QTest::newRow("reply cut short inside a line")
+        << QByteArray("+OK\r\nFrom: a\r\nSubject: unfinish") << u" a"_s << u" unfinish"_s << absent;
+    QTest::newRow("error reply") << QByteArray("-ERR no such message\r\nSubject: s\r\n")
+                                 << absent << absent << absent;
+    QTest::newRow("status line alone, cut short")
+        << QByteArray("+OK 12 octets") << absent << absent << absent;
+    QTest::newRow("nothing received") << QByteArray() << absent << absent << absent;
+    const QString longDate = u" Mon, 1 Jan 2024 10:00:00 +0000 ("_s + QString(300, u'x') + u')';
+    QTest::newRow("every field is decoded, the date whatever its size")
+        << "+OK\r\nFrom: =?ISO-8859-1?Q?Jos=E9?= <jose@example.org>\r\n"
+           "Subject: =?UTF-8?B?w5xiZXJzaWNodA==?=\r\nDate:" + longDate.toLatin1() + "\r\n\r\n.\r\n"
+        << u" José <jose@example.org>"_s << u" Übersicht"_s << longDate;
+}
+
+void TestMessageHeader::findsTheFields()
+{
+    QFETCH(QByteArray, reply);
+    const MessageHeader header = readMessageHeader(reply);
+    QTEST(shownOrAbsent(header.from), "from");
+    QTEST(shownOrAbsent(header.subject), "subject");
+    QTEST(shownOrAbsent(header.date), "date");
+}
+
+void TestMessageHeader::decodesTheValue_data()
+{
+    // What follows "Subject:" up to the end of its last line.
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("raw");
+
+    QTest::newRow("plain") << QByteArray(" Hello") << u" Hello"_s << u" Hello"_s;
+    QTest::newRow("no blank after the colon") << QByteArray("Hello") << u"Hello"_s << u"Hello"_s;
+    QTest::newRow("leading white space kept, trailing dropped")
+        << QByteArray("\t  spaced  out  ") << u"\t  spaced  out"_s << u"\t  spaced  out"_s;
+    QTest::newRow("folded with a blank")
+        << QByteArray(" first part\r\n second part") << u" first part second part"_s
+        << u" first part second part"_s;
+    QTest::newRow("folded with a tab")
+        << QByteArray(" first part\r\n\tsecond part") << u" first part\tsecond part"_s
+        << u" first part\tsecond part"_s;
+    QTest::newRow("value begins on the next line") << QByteArray("\r\n Hello") << u" Hello"_s << u" Hello"_s;
+    QTest::newRow("only blanks") << QByteArray("   ") << QString() << QString();
+
+    QTest::newRow("Q, UTF-8") << QByteArray(" =?UTF-8?Q?Caf=C3=A9_au_lait?=")
+                              << u" Café au lait"_s << u" =?UTF-8?Q?Caf=C3=A9_au_lait?="_s;
+    QTest::newRow("B, UTF-8, lower case") << QByteArray(" =?utf-8?b?w5xiZXJzaWNodA==?=")
+                                          << u" Übersicht"_s << u" =?utf-8?b?w5xiZXJzaWNodA==?="_s;
+    QTest::newRow("Q, Latin-1") << QByteArray(" =?ISO-8859-1?Q?Caf=E9?=") << u" Café"_s
+                                << u" =?ISO-8859-1?Q?Caf=E9?="_s;
+    QTest::newRow("B, Latin-1") << QByteArray(" =?iso-8859-1?B?Q2Fm6Q==?=") << u" Café"_s
+                                << u" =?iso-8859-1?B?Q2Fm6Q==?="_s;
+    QTest::newRow("B, KOI8-R") << QByteArray(" =?KOI8-R?B?8NLJ18XU?=") << u" Привет"_s
+                               << u" =?KOI8-R?B?8NLJ18XU?="_s;
+    QTest::newRow("charset with a language") << QByteArray(" =?UTF-8*en?Q?hi?=") << u" hi"_s
+                                             << u" =?UTF-8*en?Q?hi?="_s;
+    QTest::newRow("adjacent words are joined")
+        << QByteArray(" =?UTF-8?Q?Gr=C3=BC?= =?UTF-8?Q?=C3=9Fe?=") << u" Grüße"_s
+        << u" =?UTF-8?Q?Gr=C3=BC?= =?UTF-8?Q?=C3=9Fe?="_s;
+    QTest::newRow("adjacent words across a fold")
+        << QByteArray(" =?UTF-8?Q?Gr=C3=BC?=\r\n\t=?UTF-8?Q?=C3=9Fe?=") << u" Grüße"_s
+        << u" =?UTF-8?Q?Gr=C3=BC?=\t=?UTF-8?Q?=C3=9Fe?="_s;
+    QTest::newRow("a character split over two words")
+        << QByteArray(" =?UTF-8?Q?caf=C3?= =?UTF-8?Q?=A9?=") << u" café"_s
+        << u" =?UTF-8?Q?caf=C3?= =?UTF-8?Q?=A9?="_s;
+    QTest::newRow("plain words between encoded words keep their blanks")
+        << QByteArray(" =?UTF-8?Q?a?= and =?UTF-8?Q?b?=") << u" a and b"_s
+        << u" =?UTF-8?Q?a?= and =?UTF-8?Q?b?="_s;
+
+    const QList<QByteArray> broken{"=?UTF-8?B?w6k?=", "=?UTF-8?B?!!!?=", "=?UTF-8?Q?caf=E?=",
+                                   "=?UTF-8?X?abc?=", "=?UTF-8?Q?abc", "=?x-nonsense?Q?abc?=",
+                                   "=?x-unknown?Q?abc?="};
+    for (const QByteArray &word : broken) {
+        QTest::addRow("stands as it is: %s", word.constData())
+            << " " + word + " tail" << u' ' + QString::fromLatin1(word) + u" tail"_s
+            << u' ' + QString::fromLatin1(word) + u" tail"_s;
+    }
+    QTest::newRow("a broken word beside a good one")
+        << QByteArray(" =?UTF-8?Q?ok?= =?UTF-8?B?w6k?=") << u" ok =?UTF-8?B?w6k?="_s
+        << u" =?UTF-8?Q?ok?= =?UTF-8?B?w6k?="_s;
+
+    QTest::newRow("8-bit UTF-8") << QByteArray(" Caf\xC3\xA9") << u" Café"_s << u" Café"_s;
+    QTest::newRow("8-bit Latin-1") << QByteArray(" Caf\xE9") << u" Café"_s << u" Café"_s;
+    QTest::newRow("8-bit Windows-1252") << QByteArray(" \x93quoted\x94 \x80") << u" “quoted” €"_s
+                                        << u" “quoted” €"_s;
+    QTest::newRow("8-bit beside an encoded word")
+        << QByteArray(" Caf\xE9 =?UTF-8?Q?=C3=A9?=") << u" Café é"_s << u" Café =?UTF-8?Q?=C3=A9?="_s;
+}
+
+void TestMessageHeader::decodesTheValue()
+{
+    QFETCH(QByteArray, value);
+    const MessageHeader header =
+        readMessageHeader("+OK\r\nSubject:" + value + "\r\nDate: d\r\n\r\nbody\r\n.\r\n");
+    QCOMPARE(shownOrAbsent(header.date), u" d"_s);   // the subject's value ended where it should
+    QTEST(shownOrAbsent(header.subject), "shown");
+    QTEST(header.subject.raw, "raw");
+}
+
+QTEST_APPLESS_MAIN(TestMessageHeader)
+#include "tst_messageheader.moc"

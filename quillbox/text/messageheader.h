@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+// The sender, subject and date of a message, read from the server's reply to "TOP n 1".
+
+struct HeaderField {
+    bool present = false;   // the header has a line for this field
+    // `raw` with its RFC 2047 encoded words decoded, for the window. A word in a charset the
+    // system cannot convert, or whose text is not valid B or Q, is shown as it stands.
+    QString shown;
+    // Everything after the colon, for a tool tip: its folds undone, its trailing white space
+    // dropped, the white space right after the colon kept ("Subject: Hello" gives " Hello").
+    // 8-bit text is read as UTF-8 when it is valid UTF-8, else as Windows-1252 (Latin-1 for the
+    // few bytes that Windows-1252 leaves undefined).
+    QString raw;
+};
+
+struct MessageHeader {
+    HeaderField from;
+    HeaderField subject;
+    HeaderField date;
+};
+
+// `topReply` is the whole reply as received: the status line, then the header, whose lines may end
+// in CR LF or LF alone. A field is the first header line that starts with its name and a colon, in
+// any case, with the lines that continue it; the header ends at the first empty line or at the end
+// of the reply. An error reply has no header.
+MessageHeader readMessageHeader(QByteArrayView topReply);
