@@ -103,7 +103,10 @@ frmQuillbox::frmQuillbox(modQuillbox &settings, SettingsStore &store, SecretStor
     Form_Load();
 }
 
-frmQuillbox::~frmQuillbox() = default;
+frmQuillbox::~frmQuillbox()
+{
+    qDeleteAll(pendingEntries);
+}
 
 void frmQuillbox::setReplyTimeout(int milliseconds)
 {

@@ -18,6 +18,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class SecretStore;
 class SettingsStore;
@@ -38,6 +39,9 @@ public:
     // commands and in bytes received and not yet read.
     static constexpr qsizetype HeadersInFlight = 64;
     static constexpr qsizetype UnreadBytesLimit = 1024 * 1024;
+    // What a list entry, a detail box or a tool tip shows of a header field at most; the whole
+    // field stays in the message table and in the retrieved message.
+    static constexpr qsizetype ShownFieldLimit = 1000;
 
     frmQuillbox(modQuillbox &settings, SettingsStore &store, SecretStore &secrets,
                 QWidget *parent = nullptr);
@@ -119,6 +123,7 @@ private:
     std::optional<Pop3Reply> commandStep(const QString &command, Pop3Session::Shape shape,
                                          const Refusal &refusal);
     bool stopAfterReply(const Pop3Reply &reply);
+    void listHeader(const Pop3Reply &reply, MessageEntry &entry);
     void showPendingSubjects();
     bool trustCertificate(const QSslCertificate &certificate, const QList<QSslError> &problems);
 
@@ -146,9 +151,9 @@ private:
     // secret-store slot for every account) have been moved or removed in this run.
     bool olderPasswordsSettled = false;
 
-    // Subjects fetched but not yet in the list: the list takes them in batches, a few times a
+    // Entries fetched but not yet in the list: the list takes them in batches, a few times a
     // second, so that a large mailbox is not held up by drawing the list once per header.
-    QStringList pendingSubjects;
+    QList<QListWidgetItem *> pendingEntries;
     QTimer subjectBatchTimer;
     QElapsedTimer sinceProgressShown;
 

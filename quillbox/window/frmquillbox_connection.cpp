@@ -5,6 +5,7 @@
 #include "platform/settingsstore.h"
 #include "platform/textview.h"
 #include "text/messageheader.h"
+#include "text/elide.h"
 #include "text/replyfields.h"
 
 #include <QLineEdit>
@@ -157,10 +158,7 @@ bool frmQuillbox::FetchHeaders()
         const qint32 n = ++listed;
         Messages.resize(qsizetype(n) + 1);
         MessageEntry &entry = Messages[n];
-        const MessageHeader header = readMessageHeader(reply.bytes);
-        entry.From = header.from.shown;
-        entry.Subject = header.subject.shown;
-        entry.Date = header.date.shown;
+        listHeader(reply, entry);
         const std::optional<qint32> size = statusLineSize(reply.statusLine);
         if (!sizesChecked && reply.ok()) {
             sizesChecked = true;
@@ -170,7 +168,6 @@ bool frmQuillbox::FetchHeaders()
             }
         }
         entry.Bytes = listedSizes ? listedSizes->value(n, 0) : size.value_or(0);
-        pendingSubjects.append(entry.Subject);
         if (!subjectBatchTimer.isActive())
             subjectBatchTimer.start();
         if (sinceProgressShown.elapsed() >= 100)
@@ -254,11 +251,39 @@ bool frmQuillbox::stopAfterReply(const Pop3Reply &reply)
     return true;
 }
 
+// The entry's fields from a reply to "TOP", and its line in the list: the subject, or what
+// stands in for it, with the fields as received in the tool tip.
+void frmQuillbox::listHeader(const Pop3Reply &reply, MessageEntry &entry)
+{
+    const MessageHeader header = readMessageHeader(reply.bytes);
+    entry.From = header.from.shown;
+    entry.Subject = header.subject.shown;
+    entry.Date = header.date.shown;
+
+    QString shown = elided(entry.Subject, ShownFieldLimit);
+    if (!reply.ok())
+        shown = tr("(header not available: %1)").arg(elided(reply.statusLine, ShownFieldLimit));
+    else if (!header.subject.present)
+        shown = tr("(no subject)");
+    auto *item = new QListWidgetItem(shown);
+    QStringList received;
+    const auto addRaw = [&received](const char *name, const HeaderField &field) {
+        if (field.present)
+            received << QLatin1String(name) + elided(field.raw, ShownFieldLimit);
+    };
+    addRaw("From:", header.from);
+    addRaw("Subject:", header.subject);
+    addRaw("Date:", header.date);
+    item->setToolTip(received.join(u'\n'));
+    pendingEntries.append(item);
+}
+
 void frmQuillbox::showPendingSubjects()
 {
     subjectBatchTimer.stop();
-    lstHeaders->addItems(pendingSubjects);
-    pendingSubjects.clear();
+    for (QListWidgetItem *item : std::as_const(pendingEntries))
+        lstHeaders->addItem(item);
+    pendingEntries.clear();
 }
 
 void frmQuillbox::Form_Unload()

@@ -2,6 +2,7 @@
 #include "window/frmquillbox.h"
 
 #include "platform/textview.h"
+#include "text/elide.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -54,8 +55,11 @@ void frmQuillbox::lstHeaders_Click()
     if (m == 0)
         return;
     const MessageEntry &entry = Messages[m];
-    txtFrom->setText(entry.From);
-    txtDate->setText(entry.Date);
+    // A long field shows from its start.
+    for (const auto &[box, field] : {std::pair{txtFrom, &entry.From}, std::pair{txtDate, &entry.Date}}) {
+        box->setText(elided(*field, ShownFieldLimit));
+        box->setCursorPosition(0);
+    }
     txtBytes->setText(QString::number(entry.Bytes));
     if (entry.Retrieved)
         ShowBody(m);
