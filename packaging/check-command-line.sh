@@ -34,6 +34,7 @@ expect() {
 
 expect "--version" "$version_line" env LC_ALL=C LANGUAGE= "$program" --version
 expect "--help" "--version" env LC_ALL=C LANGUAGE= "$program" --help
+expect "--version after a window-system option" "$version_line" env LC_ALL=C LANGUAGE= "$program" -reverse --version
 expect "--help in German" "$german_description" env LC_ALL=de_DE.UTF-8 LANGUAGE=de "$program" --help
 expect "--help in German, Qt's own text" "Optionen:" env LC_ALL=de_DE.UTF-8 LANGUAGE=de "$program" --help
 [ "$failures" -eq 0 ]

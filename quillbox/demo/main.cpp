@@ -22,6 +22,8 @@
 #include <sys/prctl.h>
 
 namespace {
+constexpr int stopTimeoutMs = 5000;
+
 QTextStream &err()
 {
     static QTextStream stream(stderr);
@@ -94,6 +96,10 @@ int main(int argc, char *argv[])
     });
     QObject::connect(&stopSignals, &StopSignals::received, &app, [&] {
         quillbox.terminate();
+        if (!quillbox.waitForFinished(stopTimeoutMs)) {
+            quillbox.kill();
+            quillbox.waitForFinished(stopTimeoutMs);
+        }
         QCoreApplication::exit(1);
     });
     quillbox.start();
