@@ -8,12 +8,13 @@ set(CPACK_PACKAGE_VENDOR "The Quillbox developers")
 set(CPACK_PACKAGE_CONTACT "The Quillbox developers <maintainers@quillbox.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "POP3 mailbox manager, and a URL fetch test window")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Quillbox lists the messages waiting on a POP3 server by subject, sender, date and size, shows
-the text of a message on request and deletes unwanted ones on the server, without downloading
-the mailbox. Passwords are kept in the desktop's secret store.
+    "Quillbox lists the messages waiting on a POP3 server by subject, sender,
+date and size, shows the text of a message on request and deletes unwanted
+ones on the server, without downloading the mailbox. Passwords are kept in
+the desktop's secret store.
 .
-Urlwick is the test window of a small control that fetches a document by URL (http, https or
-file) in the background and shows it as text.")
+Urlwick is the test window of a small control that fetches a document by URL
+(http, https or file) in the background and shows it as text.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -32,11 +32,11 @@
     </message>
     <message>
         <source>Reset</source>
-        <translation>Zurücksetzen</translation>
+        <translation>Aufheben</translation>
     </message>
     <message>
         <source>Resets (cancels) deletions</source>
-        <translation>Nimmt die Löschungen zurück</translation>
+        <translation>Hebt die Löschmarkierungen auf</translation>
     </message>
     <message>
         <source>Disconnect</source>
