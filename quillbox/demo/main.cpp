@@ -22,17 +22,12 @@
 #include <sys/prctl.h>
 
 namespace {
+constexpr int startTimeoutMs = 10000;
 constexpr int stopTimeoutMs = 5000;
-
-QTextStream &err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
 
 int fail(const QString &reason)
 {
-    err() << "quillbox-demo: " << reason << Qt::endl;
+    QTextStream(stderr) << "quillbox-demo: " << reason << Qt::endl;
     return 1;
 }
 
@@ -59,7 +54,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() < 2) {
-        err() << "usage: run-with-secret-service.sh " << arguments.value(0) << " QUILLBOX [ARGUMENT...]" << Qt::endl;
+        QTextStream(stderr) << "usage: run-with-secret-service.sh " << arguments.value(0)
+                            << " QUILLBOX [ARGUMENT...]" << Qt::endl;
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QUILLBOX_SECRET_SESSION"))
@@ -87,12 +83,8 @@ int main(int argc, char *argv[])
     quillbox.setArguments(arguments.mid(2));
     // Quillbox goes when the demo goes, however that happens.
     quillbox.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    QObject::connect(&quillbox, &QProcess::finished, &app, [&](int exitCode, QProcess::ExitStatus status) {
+    QObject::connect(&quillbox, &QProcess::finished, &app, [](int exitCode, QProcess::ExitStatus status) {
         QCoreApplication::exit(status == QProcess::NormalExit ? exitCode : 1);
-    });
-    QObject::connect(&quillbox, &QProcess::errorOccurred, &app, [&](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            QCoreApplication::exit(fail(quillbox.errorString()));
     });
     QObject::connect(&stopSignals, &StopSignals::received, &app, [&] {
         quillbox.terminate();
@@ -103,5 +95,7 @@ int main(int argc, char *argv[])
         QCoreApplication::exit(1);
     });
     quillbox.start();
+    if (!quillbox.waitForStarted(startTimeoutMs))
+        return fail(quillbox.errorString());
     return app.exec();
 }
