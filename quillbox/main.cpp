@@ -16,7 +16,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QLatin1String(VersionRecord::ProductName));
     QApplication::setApplicationVersion(QLatin1String(VersionRecord::ShownVersion));
     Translations translations(QStringLiteral("quillbox"));
-    readCommandLine(argc, argv, translations, QT_TRANSLATE_NOOP("main", "Manages the messages of a POP3 mailbox on its server."));
+    readCommandLine(argc, argv, translations,
+                    QT_TRANSLATE_NOOP("main", "Manages the messages of a POP3 mailbox on its server."));
 
     QApplication app(argc, argv);
     translations.install();
