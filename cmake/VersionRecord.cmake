@@ -17,6 +17,8 @@ function(add_version_record target)
   set(out "${CMAKE_CURRENT_BINARY_DIR}/versionrecord")
   configure_file("${PROJECT_SOURCE_DIR}/cmake/version.h.in" "${out}/${VR_PREFIX}version.h" @ONLY)
   target_include_directories(${target} PUBLIC "${out}")
+  # The packages and the AppStream data read the version from here.
+  set_target_properties(${target} PROPERTIES VERSION_RECORD "${VR_VERSION}" VERSION_RECORD_SHOWN "${VR_SHOWN}")
   if(WIN32)
     configure_file("${PROJECT_SOURCE_DIR}/cmake/version.rc.in" "${out}/${VR_PREFIX}version.rc" @ONLY)
     target_sources(${target} PRIVATE "${out}/${VR_PREFIX}version.rc")

@@ -3,23 +3,30 @@
 #include "window/frmquillbox.h"
 #include "window/modquillbox.h"
 
+#include "startup/commandline.h"
+#include "startup/translations.h"
+
 #include "quillbox_version.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
     QApplication::setApplicationName(QLatin1String(VersionRecord::ProductName));
-    QApplication::setApplicationDisplayName(QLatin1String(VersionRecord::ProductName));
     QApplication::setApplicationVersion(QLatin1String(VersionRecord::ShownVersion));
+    Translations translations(QStringLiteral("quillbox"));
+    readCommandLine(argc, argv, translations,
+                    QT_TRANSLATE_NOOP("main", "Manages the messages of a POP3 mailbox on its server."));
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QLatin1String(VersionRecord::Comments));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.process(app);
+    QApplication app(argc, argv);
+    translations.install();
+    QApplication::setApplicationDisplayName(QLatin1String(VersionRecord::ProductName));
+    // The desktop entry and the icon installed with the program; the icon built in where the theme
+    // has none (a program run from the build folder).
+    QApplication::setDesktopFileName(QStringLiteral("org.quillbox.Quillbox"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.quillbox.Quillbox"),
+                                                 QIcon(QStringLiteral(":/icons/org.quillbox.Quillbox.svg"))));
 
     modQuillbox settings;
     SettingsStore store;

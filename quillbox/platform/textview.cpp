@@ -1,7 +1,8 @@
 #include "platform/textview.h"
 
+#include "platform/textviewaccessible.h"
+
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -16,8 +17,6 @@
 #include <cmath>
 #include <limits>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 // Space around the text, as in the other text boxes.
@@ -29,32 +28,6 @@ constexpr qsizetype pieceLength = 1024;
 // first piece.
 constexpr qsizetype exactWidthLimit = 8 * pieceLength;
 constexpr int dragScrollInterval = 50;
-
-// Screen readers meet a read-only text box, as with the other text boxes.
-class TextViewAccessible : public QAccessibleWidget
-{
-public:
-    explicit TextViewAccessible(QWidget *widget)
-        : QAccessibleWidget(widget, QAccessible::EditableText)
-    {
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.readOnly = true;
-        state.multiLine = true;
-        state.selectableText = true;
-        return state;
-    }
-};
-
-QAccessibleInterface *accessibleTextView(const QString &className, QObject *object)
-{
-    if (className == "TextView"_L1 && object && object->isWidgetType())
-        return new TextViewAccessible(static_cast<QWidget *>(object));
-    return nullptr;
-}
 
 } // namespace
 

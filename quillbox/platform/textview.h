@@ -48,6 +48,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    friend class TextViewAccessible;
     struct Piece;
 
     std::vector<Piece> layoutLine(qsizetype line, qreal fromX, qreal untilX, qsizetype untilOffset = -1) const;

@@ -192,13 +192,14 @@ void Pop3Session::onClosed()
     onDataArrival();   // what the server sent before it closed
     if (ended)
         return;
-    if (quitting && pending.size() == 1 && pending.head().command == Quit) {
-        // Closing without a farewell still ends the conversation as asked.
-        Partial closedQuietly;
-        closedQuietly.reply.outcome = Pop3Reply::Outcome::Ok;
-        closedQuietly.reply.command = Quit;
-        partial = std::move(closedQuietly);
-        complete();
+    if (quitting && (pending.isEmpty() || (pending.size() == 1 && pending.head().command == Quit))) {
+        if (!pending.isEmpty()) {
+            // Closing without a farewell still ends the conversation as asked.
+            partial = Partial();
+            partial.reply.outcome = Pop3Reply::Outcome::Ok;
+            partial.reply.command = Quit;
+            complete();
+        }
         ended = true;
         wake();
         return;
@@ -211,6 +212,12 @@ void Pop3Session::onClosed()
 void Pop3Session::onError(int number, const QString &description)
 {
     onDataArrival();
+    // After the farewell, the way the server goes is no failure.
+    if (quitting && pending.isEmpty() && !ended) {
+        ended = true;
+        wake();
+        return;
+    }
     failSocket(number, description);
 }
 

@@ -1,6 +1,6 @@
 // Quillbox against a real POP3 server, Dovecot, on a plain connection: what a person sees and
 // what happens to the mailbox.
-#include "support/dovecotserver.h"
+#include "dovecot/dovecotserver.h"
 #include "support/testmessage.h"
 #include "support/windowsession.h"
 

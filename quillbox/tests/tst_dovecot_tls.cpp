@@ -1,6 +1,6 @@
 // Quillbox against Dovecot over implicit TLS: a verified session, certificates that fail
 // verification and are refused before anything is sent, and a certificate trusted on purpose.
-#include "support/dovecotserver.h"
+#include "dovecot/dovecotserver.h"
 #include "support/messageboxanswerer.h"
 #include "support/testcertificates.h"
 #include "support/testmessage.h"

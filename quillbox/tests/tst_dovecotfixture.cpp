@@ -1,6 +1,6 @@
 // The Dovecot fixture itself: it serves the messages it was given, commits deletions, logs what the
 // end-to-end tests rely on, and its TLS listener presents the test's certificates.
-#include "support/dovecotserver.h"
+#include "dovecot/dovecotserver.h"
 #include "support/testcertificates.h"
 
 #include <QDeadlineTimer>

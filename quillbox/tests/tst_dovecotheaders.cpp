@@ -1,6 +1,6 @@
 // Headers as real mail carries them, through a real POP3 server, Dovecot: what the subject list and
 // the sender, date and size boxes show.
-#include "support/dovecotserver.h"
+#include "dovecot/dovecotserver.h"
 #include "support/windowsession.h"
 
 #include <QtTest>

@@ -140,7 +140,6 @@ void frmQuillbox::createControls()
     lstHeaders = new QListWidget(this);
     lstHeaders->setObjectName(QStringLiteral("lstHeaders"));
     lstHeaders->setToolTip(tr("List of subjects -- double-click to retrieve body"));
-    lstHeaders->setAccessibleName(lstHeaders->toolTip());
     lstHeaders->setGeometry(twipRect(1440, 0, 7815, 1845));
     lstHeaders->setSelectionMode(QAbstractItemView::SingleSelection);
     lstHeaders->setUniformItemSizes(true);
@@ -209,6 +208,30 @@ void frmQuillbox::createControls()
                                     cmdSave};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
+
+    // What assistive technology announces for each control: what it is, without access-key marks;
+    // the tool tip, where there is one, describes it further. The boxes and the text views are
+    // named by their tool tips.
+    const std::pair<QWidget *, QString> accessibleNames[] = {
+        {cmdConnect, tr("Connect")},
+        {cmdDelete, tr("Delete")},
+        {cmdRset, tr("Reset")},
+        {cmdDC, tr("Disconnect")},
+        {lstHeaders, tr("Subjects of the messages on the server")},
+        {fraHolder[0], tr("Message text page")},
+        {fraHolder[1], tr("Server status page")},
+        {fraHolder[2], tr("Settings page")},
+        {fraTab0, tr("Account settings")},
+        {lblServer, tr("Server")},
+        {lblID, tr("ID")},
+        {lblPW, tr("Password")},
+        {chkPersistPW, tr("Remember password")},
+        {cmdSave, tr("Save")},
+    };
+    for (const auto &[control, name] : accessibleNames) {
+        control->setAccessibleName(name);
+        control->setAccessibleDescription(control->toolTip());
+    }
 
     connect(tabOutput, &TabStrip::Click, this, &frmQuillbox::tabOutput_Click);
     connect(txtServer, &QLineEdit::textChanged, this, &frmQuillbox::txtServer_Change);

@@ -1,5 +1,7 @@
 #include "propertyconversion.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 #include <limits>
 
@@ -7,10 +9,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The context of this file's texts in the translations.
+struct PropertyConversion {
+    Q_DECLARE_TR_FUNCTIONS(PropertyConversion)
+};
+
 HostError typeMismatch(const QVariant &value)
 {
     return {ErrorNumber::TypeMismatch,
-            u"The saved value \"%1\" is not a number."_s.arg(value.toString())};
+            PropertyConversion::tr("The saved value \"%1\" is not a number.").arg(value.toString())};
 }
 
 } // namespace
@@ -44,7 +51,7 @@ Result<qint16> toInt16(const QVariant &value)
     if (!std::isfinite(rounded) || rounded < std::numeric_limits<qint16>::min()
         || rounded > std::numeric_limits<qint16>::max()) {
         return HostError{ErrorNumber::Overflow,
-                         u"The saved value %1 is outside the range -32768 to 32767."_s.arg(
+                         PropertyConversion::tr("The saved value %1 is outside the range -32768 to 32767.").arg(
                              value.toString())};
     }
     return static_cast<qint16>(rounded);

@@ -20,12 +20,12 @@ Result<QByteArray> downloadOutcome(QNetworkReply &reply, std::chrono::millisecon
     case QNetworkReply::OperationCanceledError:
     case QNetworkReply::TimeoutError:
         return HostError{ErrorNumber::DownloadTimedOut,
-                         u"The download of %1 timed out: nothing arrived for %2 seconds."_s.arg(
+                         UserControl::tr("The download of %1 timed out: nothing arrived for %2 seconds.").arg(
                                  reply.url().toDisplayString(),
                                  QString::number(double(timeout.count()) / 1000))};
     case QNetworkReply::InsecureRedirectError:
         return HostError{ErrorNumber::DownloadFailed,
-                         u"The download of %1 was stopped: the server redirected it from https to plain http."_s
+                         UserControl::tr("The download of %1 was stopped: the server redirected it from https to plain http.")
                                  .arg(reply.url().toDisplayString())};
     default:
         return HostError{ErrorNumber::DownloadFailed, reply.errorString()};
@@ -97,7 +97,7 @@ std::optional<HostError> UserControl::CancelAsyncRead(const QString &propertyNam
     const QList<QNetworkReply *> replies = pendingDownloads.values(propertyName);
     if (replies.isEmpty()) {
         return HostError{ErrorNumber::NoPendingDownload,
-                         u"No download is pending under the name \"%1\"."_s.arg(propertyName)};
+                         tr("No download is pending under the name \"%1\".").arg(propertyName)};
     }
     pendingDownloads.remove(propertyName);
     for (QNetworkReply *reply : replies)

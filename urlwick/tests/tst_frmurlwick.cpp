@@ -91,6 +91,7 @@ void TestFrmUrlwick::startSlowFetch()
 }
 
 // Lefts, widths and heights as designed, in twips; the layout moves only tops and the box.
+// Labels keep their right edges.
 void TestFrmUrlwick::controlsAtTheirPlaces_data()
 {
     QTest::addColumn<QString>("name");
@@ -117,9 +118,16 @@ void TestFrmUrlwick::controlsAtTheirPlaces()
     QVERIFY(widget);
     QVERIFY(widget->isVisible());
     QVERIFY(!widget->accessibleName().isEmpty());
-    QCOMPARE(widget->x() * 15, twips.x());
-    QCOMPARE(widget->width() * 15, twips.width());
+    QCOMPARE((widget->x() + widget->width()) * 15, twips.x() + twips.width());
     QCOMPARE(widget->height() * 15, twips.height());
+    // A label whose caption is wider than designed widens to the left, so all of it shows.
+    if (auto *label = qobject_cast<QLabel *>(widget); label && !caption.isEmpty()) {
+        QVERIFY(label->width() * 15 >= twips.width());
+        QVERIFY(label->width() >= label->sizeHint().width());
+    } else {
+        QCOMPARE(widget->x() * 15, twips.x());
+        QCOMPARE(widget->width() * 15, twips.width());
+    }
     QCOMPARE(widget->property("text").toString(), caption);
 }
 

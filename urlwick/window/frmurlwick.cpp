@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -35,6 +36,15 @@ QLabel *newLabel(const QString &caption, QWidget *window)
     return label;
 }
 
+// A caption wider than its label's designed width (in a larger font, or in another language)
+// widens the label to the left: its right edge stays at the box it names.
+void fitCaption(QLabel *label)
+{
+    const int right = label->geometry().right();
+    label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    label->move(right - label->width() + 1, label->y());
+}
+
 bool isPlainEnter(const QKeyEvent &key)
 {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
@@ -55,8 +65,9 @@ frmUrlwick::frmUrlwick(QWidget *parent) : QWidget(parent)
     designFont.setPointSize(8);
     setFont(designFont);
 
-    cmdCancel = new QPushButton(u"&Cancel"_s, this);
-    place(cmdCancel, u"cmdCancel"_s, u"Cancel"_s, Twips::toPixels(2280, 5880, 1215, 495));
+    cmdCancel = new QPushButton(tr("&Cancel"), this);
+    place(cmdCancel, u"cmdCancel"_s, tr("Cancel"), Twips::toPixels(2280, 5880, 1215, 495));
+    cmdCancel->setAccessibleDescription(tr("Gives up the fetch in progress"));
     cmdCancel->setEnabled(false);
     // A focused Cancel takes Enter for itself, as any focused button does.
     cmdCancel->setAutoDefault(true);
@@ -70,13 +81,14 @@ frmUrlwick::frmUrlwick(QWidget *parent) : QWidget(parent)
             Qt::DirectConnection);
 
     txtHurl = new QLineEdit(u"yada yada"_s, this);
-    place(txtHurl, u"txtHurl"_s, u"hURL (out)"_s, Twips::toPixels(7200, 5400, 1695, 375));
+    place(txtHurl, u"txtHurl"_s, tr("Handle sent with the request (hURL out)"),
+          Twips::toPixels(7200, 5400, 1695, 375));
 
     txtURL = new QLineEdit(u"https://example.com/"_s, this);
-    place(txtURL, u"txtURL"_s, u"Location URL"_s, Twips::toPixels(1440, 5400, 4575, 375));
+    place(txtURL, u"txtURL"_s, tr("URL to fetch"), Twips::toPixels(1440, 5400, 4575, 375));
 
     txtDoc = new QPlainTextEdit(this);
-    place(txtDoc, u"txtDoc"_s, u"Document"_s, Twips::toPixels(120, 120, 5055, 4215));
+    place(txtDoc, u"txtDoc"_s, tr("Fetched document"), Twips::toPixels(120, 120, 5055, 4215));
     txtDoc->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtDoc->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDoc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -84,23 +96,28 @@ frmUrlwick::frmUrlwick(QWidget *parent) : QWidget(parent)
     // Enter in the document box presses the default button, as in every other box.
     txtDoc->installEventFilter(this);
 
-    cmdGo = new QPushButton(u"&Go"_s, this);
-    place(cmdGo, u"cmdGo"_s, u"Go"_s, Twips::toPixels(840, 5880, 1215, 495));
+    cmdGo = new QPushButton(tr("&Go"), this);
+    place(cmdGo, u"cmdGo"_s, tr("Go"), Twips::toPixels(840, 5880, 1215, 495));
+    cmdGo->setAccessibleDescription(tr("Fetches the URL under the handle"));
     cmdGo->setDefault(true);
 
-    lblHurlIn = newLabel(u"hURL (in):"_s, this);
-    place(lblHurlIn, u"lblHurlIn"_s, u"hURL (in):"_s, Twips::toPixels(6360, 6120, 855, 255));
+    lblHurlIn = newLabel(tr("hURL (in):"), this);
+    place(lblHurlIn, u"lblHurlIn"_s, lblHurlIn->text(), Twips::toPixels(6360, 6120, 855, 255));
+    fitCaption(lblHurlIn);
 
-    lblHurlOut = newLabel(u"hURL (out):"_s, this);
-    place(lblHurlOut, u"lblHurlOut"_s, u"hURL (out):"_s, Twips::toPixels(6360, 5520, 855, 255));
+    lblHurlOut = newLabel(tr("hURL (out):"), this);
+    place(lblHurlOut, u"lblHurlOut"_s, lblHurlOut->text(), Twips::toPixels(6360, 5520, 855, 255));
     lblHurlOut->setBuddy(txtHurl);
+    fitCaption(lblHurlOut);
 
-    lblURL = newLabel(u"Location URL:"_s, this);
-    place(lblURL, u"lblURL"_s, u"Location URL:"_s, Twips::toPixels(120, 5520, 1215, 255));
+    lblURL = newLabel(tr("Location URL:"), this);
+    place(lblURL, u"lblURL"_s, lblURL->text(), Twips::toPixels(120, 5520, 1215, 255));
     lblURL->setBuddy(txtURL);
+    fitCaption(lblURL);
 
     lblHurl = newLabel(QString(), this);
-    place(lblHurl, u"lblHurl"_s, u"hURL (in)"_s, Twips::toPixels(7200, 6000, 1695, 375));
+    place(lblHurl, u"lblHurl"_s, tr("Handle received with the document (hURL in)"),
+          Twips::toPixels(7200, 6000, 1695, 375));
     lblHurl->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
     connect(cmdGo, &QPushButton::clicked, this, &frmUrlwick::cmdGo_Click);

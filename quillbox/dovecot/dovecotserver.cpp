@@ -1,4 +1,4 @@
-#include "support/dovecotserver.h"
+#include "dovecot/dovecotserver.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command against a Secret Service of its own: a private D-Bus session bus with
 # gnome-keyring-daemon on it, whose keyring lives in a temporary folder, so the user's own keyring
-# is never read or touched. Exits with the command's status.
+# is never read or touched. Exits with the command's status. The keychain test runs in it, and so
+# does the demo, whose settings profile lands in the temporary folder too.
 #
 #   run-with-secret-service.sh COMMAND [ARGUMENT...]
 set -euo pipefail

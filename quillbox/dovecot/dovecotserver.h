@@ -9,7 +9,8 @@
 
 class QProcess;
 
-// A private Dovecot POP3 server for end-to-end tests: its own configuration, user, Maildir and log
+// A private Dovecot POP3 server for the end-to-end tests and the demo: its own configuration, user,
+// Maildir and log
 // in a temporary folder, a plain listener on 127.0.0.1 at a free port and, on request, an
 // implicit-TLS (pop3s) listener on a second one. The destructor stops it.
 //
@@ -50,6 +51,7 @@ public:
     // Everything Dovecot has logged so far, e.g. "(no auth attempts ...)" for a session that
     // ended before any login.
     QString logText() const;
+    QString logFilePath() const { return path(QStringLiteral("dovecot.log")); }
 
 private:
     enum class Launch { Ready, PortTaken, Failed };

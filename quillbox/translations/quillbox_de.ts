@@ -1,0 +1,241 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>TextView</name>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>&amp;Alles auswählen</translation>
+    </message>
+</context>
+<context>
+    <name>frmQuillbox</name>
+    <message>
+        <source>Connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>Connects and fetches headers</source>
+        <translation>Verbindet und holt die Kopfzeilen</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Deletes selected message</source>
+        <translation>Löscht die ausgewählte Nachricht</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Aufheben</translation>
+    </message>
+    <message>
+        <source>Resets (cancels) deletions</source>
+        <translation>Hebt die Löschmarkierungen auf</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Trennen</translation>
+    </message>
+    <message>
+        <source>Disconnects from server, commits all deletions</source>
+        <translation>Trennt die Verbindung zum Server und führt alle Löschungen aus</translation>
+    </message>
+    <message>
+        <source>List of subjects -- double-click to retrieve body</source>
+        <translation>Liste der Betreffs – Doppelklick holt den Nachrichtentext</translation>
+    </message>
+    <message>
+        <source>Name of sender</source>
+        <translation>Name des Absenders</translation>
+    </message>
+    <message>
+        <source>Date sent</source>
+        <translation>Sendedatum</translation>
+    </message>
+    <message>
+        <source>Number of bytes</source>
+        <translation>Anzahl Bytes</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Seiten</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Message text</source>
+        <translation>Nachrichtentext</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Server status</source>
+        <translation>Serverstatus</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>User and server configuration</source>
+        <translation>Benutzer- und Servereinstellungen</translation>
+    </message>
+    <message>
+        <source>Message body text</source>
+        <translation>Text der Nachricht</translation>
+    </message>
+    <message>
+        <source>Server status messages</source>
+        <translation>Statusmeldungen des Servers</translation>
+    </message>
+    <message>
+        <source>Address of your POP server</source>
+        <translation>Adresse Ihres POP-Servers</translation>
+    </message>
+    <message>
+        <source>Your email account name</source>
+        <translation>Name Ihres E-Mail-Kontos</translation>
+    </message>
+    <message>
+        <source>Your email account password</source>
+        <translation>Passwort Ihres E-Mail-Kontos</translation>
+    </message>
+    <message>
+        <source>&amp;Server: </source>
+        <translation>&amp;Server: </translation>
+    </message>
+    <message>
+        <source>&amp;ID: </source>
+        <translation>&amp;Konto: </translation>
+    </message>
+    <message>
+        <source>&amp;Password: </source>
+        <translation>&amp;Passwort: </translation>
+    </message>
+    <message>
+        <source>Remember Password?</source>
+        <translation>Passwort merken?</translation>
+    </message>
+    <message>
+        <source>If checked, you won&apos;t have to re-enter password</source>
+        <translation>Wenn angekreuzt, müssen Sie das Passwort nicht erneut eingeben</translation>
+    </message>
+    <message>
+        <source>Sa&amp;ve</source>
+        <translation>Spei&amp;chern</translation>
+    </message>
+    <message>
+        <source>Saves the server, account and password settings</source>
+        <translation>Speichert Server, Konto und Passwort</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved.
+
+%1</source>
+        <translation>Die Einstellungen konnten nicht gespeichert werden.
+
+%1</translation>
+    </message>
+    <message>
+        <source>The password cannot be remembered: the system&apos;s secret store is not available (%1).
+
+It is not saved anywhere. Quillbox uses the password in the box until it ends; after that it has to be typed again.</source>
+        <translation>Das Passwort kann nicht gespeichert werden: Der Schlüsselbund des Systems ist nicht verfügbar (%1).
+
+Es wird nirgends gespeichert. Quillbox verwendet das Passwort im Feld, bis es beendet wird; danach muss es erneut eingegeben werden.</translation>
+    </message>
+    <message>
+        <source>No reply from the server within %1 seconds</source>
+        <translation>Keine Antwort vom Server innerhalb von %1 Sekunden</translation>
+    </message>
+    <message>
+        <source>The server closed the connection before its reply was complete</source>
+        <translation>Der Server hat die Verbindung geschlossen, bevor seine Antwort vollständig war</translation>
+    </message>
+    <message>
+        <source>The server address &quot;%1&quot; is not a host name, host:port or [IPv6 address]:port</source>
+        <translation>Die Serveradresse „%1“ ist weder ein Hostname noch Host:Port oder [IPv6-Adresse]:Port</translation>
+    </message>
+    <message>
+        <source>The certificate of the server %1 could not be verified:
+%2
+
+Certificate issued to: %3
+Issued by: %4
+SHA-256 fingerprint:
+%5
+
+Trust this certificate for this server from now on? Answer Yes only if you know that this is the server&apos;s own certificate.</source>
+        <translation>Das Zertifikat des Servers %1 konnte nicht überprüft werden:
+%2
+
+Zertifikat ausgestellt für: %3
+Ausgestellt von: %4
+SHA-256-Fingerabdruck:
+%5
+
+Diesem Zertifikat für diesen Server von jetzt an vertrauen? Antworten Sie nur dann mit Ja, wenn Sie wissen, dass es das eigene Zertifikat des Servers ist.</translation>
+    </message>
+    <message>
+        <source>The certificate is trusted for this connection only: %1</source>
+        <translation>Das Zertifikat gilt nur für diese Verbindung als vertrauenswürdig: %1</translation>
+    </message>
+    <message>
+        <source>Subjects of the messages on the server</source>
+        <translation>Betreffs der Nachrichten auf dem Server</translation>
+    </message>
+    <message>
+        <source>Message text page</source>
+        <translation>Seite Nachrichtentext</translation>
+    </message>
+    <message>
+        <source>Server status page</source>
+        <translation>Seite Serverstatus</translation>
+    </message>
+    <message>
+        <source>Settings page</source>
+        <translation>Seite Einstellungen</translation>
+    </message>
+    <message>
+        <source>Account settings</source>
+        <translation>Kontoeinstellungen</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>Konto</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>Remember password</source>
+        <translation>Passwort merken</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Manages the messages of a POP3 mailbox on its server.</source>
+        <translation>Verwaltet die Nachrichten eines POP3-Postfachs auf dem Server.</translation>
+    </message>
+</context>
+</TS>
