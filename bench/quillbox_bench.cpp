@@ -34,7 +34,7 @@ namespace {
 
 constexpr int stepLimitMs = 300000;
 constexpr int dialogCheckMs = 200;
-constexpr int connectionCheckMs = 100;
+constexpr int connectionCheckMs = 5;
 
 [[noreturn]] void fail(const QString &why)
 {
@@ -75,9 +75,9 @@ double processorSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Runs the event loop until done() holds, looking again whenever `signal` fires; false when the
-// connection has ended without it (Connect is enabled again) or the limit passes first. The window
-// may do all its work inside the click, so both are asked first.
+// Runs the event loop until done() holds, looking again whenever `signal` fires and every few
+// milliseconds; false when the connection has ended without it (Connect is enabled again) or the
+// limit passes first. The window may do all its work inside the click, so both are asked first.
 template<typename Sender, typename Signal>
 bool waitUntil(Sender *sender, Signal signal, const std::function<bool()> &done, const QPushButton *connect)
 {
@@ -90,7 +90,7 @@ bool waitUntil(Sender *sender, Signal signal, const std::function<bool()> &done,
     });
     QTimer ended;
     QObject::connect(&ended, &QTimer::timeout, &loop, [&] {
-        if (connect->isEnabled())
+        if (done() || connect->isEnabled())
             loop.quit();
     });
     ended.start(connectionCheckMs);
@@ -185,7 +185,6 @@ int main(int argc, char *argv[])
     clock.restart();
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, where);
     // The text view hands out its text shared, without copying 50 MB, which would spoil the peak.
-    // The window shows the body before the double-click returns; the wait only guards that.
     const bool shown = waitUntil(list->model(), &QAbstractItemModel::dataChanged,
                                  [&] { return !output->toPlainText().isEmpty(); }, connect);
     const double bodySeconds = double(clock.nsecsElapsed()) / 1e9;
