@@ -34,7 +34,10 @@ namespace {
 
 constexpr int stepLimitMs = 300000;
 constexpr int dialogCheckMs = 200;
-constexpr int connectionCheckMs = 100;
+// How often a wait looks again on its own: while listing, only for a connection that ended; for
+// the body, also whether it is shown, which no signal tells, so often enough not to blur the time.
+constexpr int listingCheckMs = 100;
+constexpr int bodyCheckMs = 2;
 
 [[noreturn]] void fail(const QString &why)
 {
@@ -75,11 +78,12 @@ double processorSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Runs the event loop until done() holds, looking again whenever `signal` fires; false when the
-// connection has ended without it (Connect is enabled again) or the limit passes first. The window
-// may do all its work inside the click, so both are asked first.
+// Runs the event loop until done() holds, looking again whenever `signal` fires and every
+// `checkMs`; false when the connection has ended without it (Connect is enabled again) or the
+// limit passes first. The window may do all its work inside the click, so both are asked first.
 template<typename Sender, typename Signal>
-bool waitUntil(Sender *sender, Signal signal, const std::function<bool()> &done, const QPushButton *connect)
+bool waitUntil(Sender *sender, Signal signal, const std::function<bool()> &done, const QPushButton *connect,
+               int checkMs)
 {
     if (done())
         return true;
@@ -90,10 +94,10 @@ bool waitUntil(Sender *sender, Signal signal, const std::function<bool()> &done,
     });
     QTimer ended;
     QObject::connect(&ended, &QTimer::timeout, &loop, [&] {
-        if (connect->isEnabled())
+        if (done() || connect->isEnabled())
             loop.quit();
     });
-    ended.start(connectionCheckMs);
+    ended.start(checkMs);
     QTimer::singleShot(stepLimitMs, &loop, &QEventLoop::quit);
     if (!connect->isEnabled())
         loop.exec();
@@ -164,7 +168,7 @@ int main(int argc, char *argv[])
     clock.start();
     connect->click();
     const bool listed = waitUntil(list->model(), &QAbstractItemModel::rowsInserted,
-                                  [&] { return list->count() >= expected; }, connect);
+                                  [&] { return list->count() >= expected; }, connect, listingCheckMs);
     const double headersSeconds = double(clock.nsecsElapsed()) / 1e9;
     const double headersProcessorSeconds = processorSeconds() - processorAtConnect;
     if (!listed)
@@ -185,9 +189,8 @@ int main(int argc, char *argv[])
     clock.restart();
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, where);
     // The text view hands out its text shared, without copying 50 MB, which would spoil the peak.
-    // The window shows the body before the double-click returns; the wait only guards that.
     const bool shown = waitUntil(list->model(), &QAbstractItemModel::dataChanged,
-                                 [&] { return !output->toPlainText().isEmpty(); }, connect);
+                                 [&] { return !output->toPlainText().isEmpty(); }, connect, bodyCheckMs);
     const double bodySeconds = double(clock.nsecsElapsed()) / 1e9;
     if (!shown)
         fail(QStringLiteral("the body was not shown; status log: %1").arg(log->toPlainText()));

@@ -3,7 +3,6 @@
 #include "host/errorstate.h"
 #include "host/eventpump.h"
 #include "host/propertyconversion.h"
-#include "host/systemtext.h"
 
 #include <tuple>
 
@@ -83,10 +82,10 @@ void Urlwick::UserControl_AsyncReadComplete(AsyncProperty &AsyncProp)
     ErrorState err;
     // The value is read first: a failed download raises no success event.
     err.trap([&]() -> std::optional<HostError> {
-        const Result<QByteArray> bytes = AsyncProp.Value();
-        if (!bytes)
-            return bytes.error();
-        emit DocReceived(textFromSystemCodePage(bytes.value()), AsyncProp.PropertyName());
+        const Result<QString> document = AsyncProp.Value();
+        if (!document)
+            return document.error();
+        emit DocReceived(document.value(), AsyncProp.PropertyName());
         return std::nullopt;
     });
     if (!err.holdsError())

@@ -1,20 +1,40 @@
 #include "usercontrol.h"
 
 #include "downloadurl.h"
+#include "systemtext.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <array>
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-Result<QByteArray> downloadOutcome(QNetworkReply &reply, std::chrono::milliseconds timeout)
+// How much a download may hold unread before the network thread waits for this one: without a
+// bound it heaps up the document in memory whenever decoding falls behind.
+constexpr qint64 unreadLimit = 256 * 1024;
+
+// Reads through one small buffer that stays in the processor's cache, rather than into a new
+// array for every delivery.
+void receive(QNetworkReply &reply, SystemTextDecoder &received)
+{
+    std::array<char, 64 * 1024> piece;
+    qint64 length = 0;
+    while ((length = reply.read(piece.data(), qint64(piece.size()))) > 0)
+        received.append(QByteArrayView(piece.data(), length));
+}
+
+Result<QString> downloadOutcome(QNetworkReply &reply, SystemTextDecoder &received,
+                                std::chrono::milliseconds timeout)
 {
     switch (reply.error()) {
     case QNetworkReply::NoError:
-        return reply.readAll();
+        receive(reply, received);
+        return received.takeText();
     // Only the transfer time limit aborts a download that is still ours: a cancelled download
     // is disconnected before it is aborted and never gets here.
     case QNetworkReply::OperationCanceledError:
@@ -87,8 +107,18 @@ std::optional<HostError> UserControl::AsyncRead(const QString &target, const QSt
 
     QNetworkReply *reply = network->get(QNetworkRequest(url.value()));
     pendingDownloads.insert(propertyName, reply);
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, propertyName] { finishDownload(reply, propertyName); });
+    reply->setReadBufferSize(unreadLimit);
+    // The bytes are decoded as they arrive, into text with room for the whole document, so that
+    // a large document is never held as bytes and as text at once, nor moved while it grows.
+    auto received = std::make_shared<SystemTextDecoder>();
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, received] {
+        received->reserveFor(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
+    connect(reply, &QNetworkReply::readyRead, this,
+            [reply, received] { receive(*reply, *received); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, propertyName, received] {
+        finishDownload(reply, propertyName, *received);
+    });
     return std::nullopt;
 }
 
@@ -111,13 +141,14 @@ void UserControl::PropertyChanged(const QString &propertyName)
     emit propertyChangeNoticed(propertyName);
 }
 
-void UserControl::finishDownload(QNetworkReply *reply, const QString &propertyName)
+void UserControl::finishDownload(QNetworkReply *reply, const QString &propertyName,
+                                 SystemTextDecoder &received)
 {
     // The download leaves the table before the completion runs, so a cancel of its name from
     // inside the completion finds nothing left to stop.
     pendingDownloads.remove(propertyName, reply);
     reply->deleteLater();
-    AsyncProperty record(propertyName, downloadOutcome(*reply, transferTimeout));
+    AsyncProperty record(propertyName, downloadOutcome(*reply, received, transferTimeout));
     UserControl_AsyncReadComplete(record);
 }
 

@@ -12,6 +12,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class SystemTextDecoder;
 
 // The base of a user control: what the control-hosting runtime offers a control (background
 // downloads under a property name, the change notice for persisted properties), the callbacks it
@@ -54,7 +55,8 @@ private:
     virtual void UserControl_WriteProperties(PropertyBag &PropBag) = 0;
     virtual void UserControl_AsyncReadComplete(AsyncProperty &AsyncProp) = 0;
 
-    void finishDownload(QNetworkReply *reply, const QString &propertyName);
+    void finishDownload(QNetworkReply *reply, const QString &propertyName,
+                        SystemTextDecoder &received);
     void discard(QNetworkReply *reply);
 
     QNetworkAccessManager *network;

@@ -59,7 +59,8 @@ void TestUrlwickFetch::initTestCase()
     server.serve("/empty", {200, {}, {}, {}});
     server.serve("/moved", {302, {}, {{"Location", "/text"}}, {}});
     server.serve("/text", {200, "here it is", {}, {}});
-    server.serve("/slow", {200, "first half, second half", {}, 11});
+    // The stall falls inside the "é": its two bytes travel apart.
+    server.serve("/slow", {200, "first caf\xc3\xa9, second half", {}, 10});
     server.serve("/second", {200, "second document", {}, 0});
 
     QFile file(files.filePath(u"local.txt"_s));
@@ -191,7 +192,7 @@ void TestUrlwickFetch::twoHandlesEndInTheirOwnEvents()
     QCOMPARE(received->last(), QVariantList({u"second document"_s, u"B"_s}));
     server.finish("/slow");
     QVERIFY(received->wait(EventWait));
-    QCOMPARE(received->last(), QVariantList({u"first half, second half"_s, u"A"_s}));
+    QCOMPARE(received->last(), QVariantList({u"first café, second half"_s, u"A"_s}));
     QVERIFY(!received->wait(QuietWait));
     QCOMPARE(received->count(), 2);
 }
