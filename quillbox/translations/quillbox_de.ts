@@ -2,6 +2,57 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>Pop3Session</name>
+    <message>
+        <source>The server address &quot;%1&quot; is not a host name, host:port or [IPv6 address]:port</source>
+        <translation>Die Serveradresse &quot;%1&quot; ist weder ein Hostname noch Host:Port oder [IPv6-Adresse]:Port</translation>
+    </message>
+    <message>
+        <source>The connection is closed</source>
+        <translation>Die Verbindung ist geschlossen</translation>
+    </message>
+    <message>
+        <source>The server closed the connection</source>
+        <translation>Der Server hat die Verbindung geschlossen</translation>
+    </message>
+    <message>
+        <source>The server closed the connection before its reply was complete</source>
+        <translation>Der Server hat die Verbindung geschlossen, bevor seine Antwort vollständig war</translation>
+    </message>
+    <message>
+        <source>***Quillbox: The server sent a line longer than %1 KB; the connection was closed</source>
+        <translation>***Quillbox: Der Server hat eine Zeile von mehr als %1 KB gesendet; die Verbindung wurde getrennt</translation>
+    </message>
+    <message>
+        <source>***Quillbox: The reply to %1 is not a POP3 reply: %2</source>
+        <translation>***Quillbox: Die Antwort auf %1 ist keine POP3-Antwort: %2</translation>
+    </message>
+    <message>
+        <source>***Quillbox: The reply to %1 is larger than %2 bytes; the connection was closed</source>
+        <translation>***Quillbox: Die Antwort auf %1 ist größer als %2 Bytes; die Verbindung wurde getrennt</translation>
+    </message>
+    <message>
+        <source>***Quillbox: The reply to %1 is longer than %2 MB; only its beginning is kept</source>
+        <translation>***Quillbox: Die Antwort auf %1 ist länger als %2 MB; nur ihr Anfang wird behalten</translation>
+    </message>
+    <message>
+        <source>***Quillbox: The reply to %1 does not end; the connection was closed</source>
+        <translation>***Quillbox: Die Antwort auf %1 endet nicht; die Verbindung wurde getrennt</translation>
+    </message>
+    <message>
+        <source>***Quillbox: Stopped: the connection was closed without waiting for the server</source>
+        <translation>***Quillbox: Angehalten: die Verbindung wurde getrennt, ohne auf den Server zu warten</translation>
+    </message>
+    <message>
+        <source>No reply from the server within %1 seconds</source>
+        <translation>Keine Antwort vom Server innerhalb von %1 Sekunden</translation>
+    </message>
+    <message>
+        <source>The server&apos;s reply was not complete within %1 seconds</source>
+        <translation>Die Antwort des Servers war nicht innerhalb von %1 Sekunden vollständig</translation>
+    </message>
+</context>
+<context>
     <name>TextView</name>
     <message>
         <source>&amp;Copy</source>
@@ -147,26 +198,6 @@
 %1</translation>
     </message>
     <message>
-        <source>The password cannot be remembered: the system&apos;s secret store is not available (%1).
-
-It is not saved anywhere. Quillbox uses the password in the box until it ends; after that it has to be typed again.</source>
-        <translation>Das Passwort kann nicht gespeichert werden: Der Schlüsselbund des Systems ist nicht verfügbar (%1).
-
-Es wird nirgends gespeichert. Quillbox verwendet das Passwort im Feld, bis es beendet wird; danach muss es erneut eingegeben werden.</translation>
-    </message>
-    <message>
-        <source>No reply from the server within %1 seconds</source>
-        <translation>Keine Antwort vom Server innerhalb von %1 Sekunden</translation>
-    </message>
-    <message>
-        <source>The server closed the connection before its reply was complete</source>
-        <translation>Der Server hat die Verbindung geschlossen, bevor seine Antwort vollständig war</translation>
-    </message>
-    <message>
-        <source>The server address &quot;%1&quot; is not a host name, host:port or [IPv6 address]:port</source>
-        <translation>Die Serveradresse „%1“ ist weder ein Hostname noch Host:Port oder [IPv6-Adresse]:Port</translation>
-    </message>
-    <message>
         <source>The certificate of the server %1 could not be verified:
 %2
 
@@ -229,6 +260,62 @@ Diesem Zertifikat für diesen Server von jetzt an vertrauen? Antworten Sie nur d
     <message>
         <source>Save</source>
         <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>The system&apos;s secret store could not forget the password (%1).
+
+If it still holds one under &quot;%2&quot;, remove it there with the keyring&apos;s own tool.</source>
+        <translation>Der Passwortspeicher des Systems konnte das Passwort nicht löschen (%1).
+
+Falls er noch eines unter &quot;%2&quot; enthält, entfernen Sie es dort mit dem Werkzeug des Schlüsselbunds.</translation>
+    </message>
+    <message>
+        <source>It is not saved anywhere. Quillbox uses the password in the box until it ends; after that it has to be typed again.</source>
+        <translation>Es wird nirgends gespeichert. Quillbox verwendet das Passwort im Feld, bis es beendet wird; danach muss es erneut eingegeben werden.</translation>
+    </message>
+    <message>
+        <source>The password that an older version of Quillbox kept in the clear in the settings file (%1) stays there for now, and is moved into the secret store once it can be. Saving the settings takes it out of the file.</source>
+        <translation>Das Passwort, das eine ältere Version von Quillbox unverschlüsselt in der Einstellungsdatei (%1) abgelegt hat, bleibt vorerst dort und wird in den Passwortspeicher verschoben, sobald das möglich ist. Beim Speichern der Einstellungen wird es aus der Datei entfernt.</translation>
+    </message>
+    <message>
+        <source>The password cannot be remembered: the system&apos;s secret store is not available (%1).
+
+%2</source>
+        <translation>Das Passwort kann nicht gespeichert werden: der Passwortspeicher des Systems ist nicht verfügbar (%1).
+
+%2</translation>
+    </message>
+    <message>
+        <source>The server %1 offers no encryption. Your password would travel over the network unencrypted, readable by anyone on the way.
+
+Send the password anyway, to this server from now on?</source>
+        <translation>Der Server %1 bietet keine Verschlüsselung an. Ihr Passwort würde unverschlüsselt über das Netz gehen, lesbar für jeden auf dem Weg.
+
+Das Passwort trotzdem senden, an diesen Server von jetzt an?</translation>
+    </message>
+    <message>
+        <source>The answer is kept for this connection only: %1</source>
+        <translation>Die Antwort gilt nur für diese Verbindung: %1</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>(header not available: %1)</source>
+        <translation>(Kopfzeilen nicht verfügbar: %1)</translation>
+    </message>
+    <message>
+        <source>(no subject)</source>
+        <translation>(kein Betreff)</translation>
+    </message>
+    <message>
+        <source>message %1: %2 of %3</source>
+        <translation>Nachricht %1: %2 von %3</translation>
+    </message>
+    <message>
+        <source>***Quillbox: The password was not sent: %1 offers no encryption</source>
+        <translation>***Quillbox: Das Passwort wurde nicht gesendet: %1 bietet keine Verschlüsselung an</translation>
     </message>
 </context>
 <context>

@@ -89,7 +89,7 @@ bool frmQuillbox::secureConnection()
     pipelining = offered->pipelining;
     if (pop3->isEncrypted() || pop3->peerIsLocal() || plainPasswordAllowed())
         return true;
-    appendStatus(QStringLiteral("***Quillbox: The password was not sent: %1 offers no encryption")
+    appendStatus(tr("***Quillbox: The password was not sent: %1 offers no encryption")
                      .arg(pop3->serverKey()));
     endConnection(false);
     return false;
