@@ -62,6 +62,7 @@ Pop3Reply Pop3Session::open(const QString &server)
     partial = Partial();
     inbox.clear();
     inboxRead = 0;
+    outgoing.clear();
     quitting = false;
     stopping = false;
     clockHeld = false;
@@ -120,12 +121,25 @@ void Pop3Session::send(const QString &command, Shape shape, qint64 expectedSize,
     if (ended || quitting)
         return;
     pending.enqueue({command, shape, expectedSize, logging});
-    if (!tcpIn->SendData(command.toUtf8() + LineEnd))
+    // Commands go out together when the caller starts to wait: several pipelined commands cost
+    // one write.
+    outgoing.append(command.toUtf8());
+    outgoing.append(LineEnd);
+}
+
+void Pop3Session::flush()
+{
+    if (outgoing.isEmpty() || ended)
+        return;
+    const bool sent = tcpIn->SendData(outgoing);
+    outgoing.clear();
+    if (!sent)
         failSocket(notConnected, tr("The connection is closed"));
 }
 
 Pop3Reply Pop3Session::next()
 {
+    flush();
     if (answered.isEmpty() && !pending.isEmpty())
         waitUntil([this] { return !answered.isEmpty() || ended; });
     if (!answered.isEmpty())
@@ -373,6 +387,7 @@ void Pop3Session::fail(const QString &line)
     partial = Partial();
     inbox.clear();
     inboxRead = 0;
+    outgoing.clear();
     emit logged(line);
     wake();
     emit connectionEnded();

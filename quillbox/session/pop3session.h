@@ -124,6 +124,7 @@ private:
     void onDataArrival();
     void onClosed();
     void onError(int number, const QString &description);
+    void flush();
     void readReplies();
     bool readFront(const Pending &front);
     void startBody(const Pending &front, QByteArrayView statusLine);
@@ -143,6 +144,7 @@ private:
     QQueue<Pending> pending;      // sent, reply not yet complete
     QQueue<Pop3Reply> answered;   // complete, not yet taken by next()
     Partial partial;
+    QByteArray outgoing;          // commands not yet written
     QByteArray inbox;             // received and not yet read into a reply
     qsizetype inboxRead = 0;
     bool ended = true;            // no connection, or it failed, closed or was dropped

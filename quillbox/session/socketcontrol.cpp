@@ -98,6 +98,9 @@ SocketControl::SocketControl(QObject *parent)
     : QObject(parent),
       socket(new QSslSocket(this))
 {
+    // What the session has not read yet stays in the system's buffer, not in ours: a large body
+    // then never lies in memory twice.
+    socket->setReadBufferSize(256 * 1024);
     connect(socket, &QSslSocket::readyRead, this, &SocketControl::onReadyRead);
     connect(socket, &QSslSocket::errorOccurred, this, &SocketControl::onErrorOccurred);
     connect(socket, &QSslSocket::disconnected, this, &SocketControl::onDisconnected);

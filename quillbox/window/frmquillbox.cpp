@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace {
 // Positions and sizes are designed in twips; at 96 dots per inch 15 twips make one pixel.
 constexpr int px(int twips) { return twips / 15; }
@@ -285,9 +287,8 @@ void frmQuillbox::updateEnabledState()
     // Single-message commands wait until the listing is done and no other reply is awaited.
     const bool ready = state == ConnectionState::Ready && !pop3->isWaiting();
     const qint32 selected = selectedMessage();
-    bool anyMarked = false;
-    for (const MessageEntry &entry : std::as_const(Messages))
-        anyMarked = anyMarked || entry.Deleted;
+    const bool anyMarked = ready && std::any_of(Messages.cbegin(), Messages.cend(),
+                                                [](const MessageEntry &entry) { return entry.Deleted; });
 
     cmdConnect->setEnabled(disconnected);
     // Disconnect is a Stop as well: usable from the moment Connect is pressed.

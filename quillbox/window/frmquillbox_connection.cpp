@@ -138,13 +138,18 @@ bool frmQuillbox::FetchHeaders()
     bool sizesAsked = false;
     qint32 asked = 0;
     qint32 listed = 0;
+    Messages.reserve(qMin<qsizetype>(count, 100000) + 1);
     sinceProgressShown.start();
     // Bounded: every turn takes one reply, and no more are asked for than there are messages
     // plus one LIST.
     while (listed < count || (sizesAsked && !listedSizes)) {
-        while (asked < count && pop3->commandsInFlight() < inFlight
-               && pop3->bytesUnread() < UnreadBytesLimit)
-            pop3->send(QStringLiteral("TOP %1 1").arg(++asked), Shape::Multiline);
+        // The window is refilled once half of it has been answered, so that the commands go out
+        // in batches.
+        if (pop3->commandsInFlight() <= inFlight / 2) {
+            while (asked < count && pop3->commandsInFlight() < inFlight
+                   && pop3->bytesUnread() < UnreadBytesLimit)
+                pop3->send(QStringLiteral("TOP %1 1").arg(++asked), Shape::Multiline);
+        }
         const Pop3Reply reply = pop3->next();
         if (stopAfterReply(reply))
             return false;
