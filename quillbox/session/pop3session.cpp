@@ -320,8 +320,9 @@ void Pop3Session::startBody(const Pending &front, QByteArrayView statusLine)
     partial.expected = announced > 0 ? announced : front.expectedSize;
     partial.limit = partial.expected > 0 ? qMin<qint64>(2 * partial.expected + 1024 * 1024, TextCeiling)
                                          : TextCeiling;
+    // Room for the announced size and the last delivery, so that the text never moves.
     if (partial.expected > 0)
-        partial.reply.text.reserve(qMin<qint64>(partial.expected + 64, TextCeiling));
+        partial.reply.text.reserve(qMin<qint64>(partial.expected + 256 * 1024, TextCeiling));
     appendText(statusLine);
     partial.received = statusLine.size();
 }
