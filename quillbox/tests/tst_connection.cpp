@@ -311,7 +311,7 @@ private slots:
             .quit();
         s.click("cmdConnect");
         QVERIFY2(s.list()->count() == 2, qPrintable(s.log() + s.server.receivedLines().join(u'|') + s.server.errors().join(u'|')));
-        QCOMPARE(s.list()->item(0)->text(), QStringLiteral("(header not available: -ERR no such message)"));
+        QCOMPARE(s.list()->item(0)->text(), QStringLiteral(" (header not available: -ERR no such message)"));
         QCOMPARE(s.list()->item(1)->text(), QStringLiteral(" Two"));
         QVERIFY(s.log().endsWith(QStringLiteral("-ERR no such message\r\n")));
         s.click("cmdDC");

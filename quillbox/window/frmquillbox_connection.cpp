@@ -265,11 +265,12 @@ void frmQuillbox::listHeader(const Pop3Reply &reply, MessageEntry &entry)
     entry.Subject = header.subject.shown;
     entry.Date = header.date.shown;
 
+    // A stand-in lines up with the subjects, which keep the blank after their colon.
     QString shown = elided(entry.Subject, ShownFieldLimit);
     if (!reply.ok())
-        shown = tr("(header not available: %1)").arg(elided(reply.statusLine, ShownFieldLimit));
+        shown = u' ' + tr("(header not available: %1)").arg(elided(reply.statusLine, ShownFieldLimit));
     else if (!header.subject.present)
-        shown = tr("(no subject)");
+        shown = u' ' + tr("(no subject)");
     auto *item = new QListWidgetItem(shown);
     QStringList received;
     const auto addRaw = [&received](const char *name, const HeaderField &field) {
