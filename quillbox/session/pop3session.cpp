@@ -55,7 +55,8 @@ bool Pop3Session::peerIsLocal() const
     return isLocalPeer(tcpIn->peerAddress());
 }
 
-Pop3Reply Pop3Session::open(const QString &server)
+// Nothing of a conversation is carried into the next one.
+void Pop3Session::dropConversation()
 {
     pending.clear();
     answered.clear();
@@ -63,6 +64,11 @@ Pop3Reply Pop3Session::open(const QString &server)
     inbox.clear();
     inboxRead = 0;
     outgoing.clear();
+}
+
+Pop3Reply Pop3Session::open(const QString &server)
+{
+    dropConversation();
     quitting = false;
     stopping = false;
     clockHeld = false;
@@ -383,12 +389,7 @@ void Pop3Session::fail(const QString &line)
         return;
     ended = true;
     tcpIn->Abort();
-    pending.clear();
-    answered.clear();
-    partial = Partial();
-    inbox.clear();
-    inboxRead = 0;
-    outgoing.clear();
+    dropConversation();
     emit logged(line);
     wake();
     emit connectionEnded();

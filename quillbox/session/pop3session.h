@@ -124,6 +124,7 @@ private:
     void onDataArrival();
     void onClosed();
     void onError(int number, const QString &description);
+    void dropConversation();
     void flush();
     void readReplies();
     bool readFront(const Pending &front);
