@@ -128,9 +128,13 @@ Pop3Reply Pop3Session::next()
 {
     if (answered.isEmpty() && !pending.isEmpty())
         waitUntil([this] { return !answered.isEmpty() || ended; });
-    if (!answered.isEmpty())
-        return answered.dequeue();
-    return {};   // broken
+    if (answered.isEmpty())
+        return {};   // broken
+    Answered taken = answered.dequeue();
+    const bool drained = quitting && taken.reply.command != Quit;
+    if (!drained && !taken.logLine.isEmpty())
+        emit logged(taken.logLine);
+    return std::move(taken.reply);
 }
 
 Pop3Reply Pop3Session::exchange(const QString &command, Shape shape, qint64 expectedSize)
@@ -346,12 +350,9 @@ void Pop3Session::appendText(QByteArrayView piece)
 void Pop3Session::complete()
 {
     const Pending front = pending.dequeue();
-    const bool drained = quitting && front.command != Quit;   // read only to reach the farewell
     const bool logIt = front.shape == Shape::Status
         || (partial.reply.outcome != Pop3Reply::Outcome::Ok && front.logging == Logging::Always);
-    if (logIt && !drained && !partial.loggedLine.isEmpty())
-        emit logged(partial.loggedLine);
-    answered.enqueue(std::move(partial.reply));
+    answered.enqueue({std::move(partial.reply), logIt ? partial.loggedLine : QString()});
     partial = Partial();
 }
 

@@ -65,11 +65,14 @@ QList<QByteArray> piecesOf(const QByteArray &bytes, qsizetype size)
 }
 
 enum class Phase { Greeting, Body };
+// When the replies to the commands in flight arrive, against the QUIT behind them.
+enum class Arrival { BeforeQuit, WithFarewell, OneByOne };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Pop3Reply::Outcome)
 Q_DECLARE_METATYPE(Phase)
+Q_DECLARE_METATYPE(Arrival)
 
 class SessionTest : public QObject
 {
@@ -290,30 +293,42 @@ private slots:
     }
 
     // QUIT goes out behind the commands in flight; their replies are read and dropped without a
-    // line in the log, and the farewell is the reply quit() returns.
+    // line in the log, even those in before QUIT was sent, and the farewell is the reply quit()
+    // returns.
     void quitDrainsRepliesInFlight_data()
     {
-        QTest::addColumn<bool>("inOneBlock");
-        QTest::newRow("replies in one block with the farewell") << true;
-        QTest::newRow("replies one by one") << false;
+        QTest::addColumn<Arrival>("arrival");
+        QTest::newRow("replies in before QUIT") << Arrival::BeforeQuit;
+        QTest::newRow("replies in one block with the farewell") << Arrival::WithFarewell;
+        QTest::newRow("replies one by one") << Arrival::OneByOne;
     }
 
     void quitDrainsRepliesInFlight()
     {
-        QFETCH(bool, inOneBlock);
+        QFETCH(Arrival, arrival);
         Conversation c;
         QVERIFY(c.greeted());
         const QByteArray replies = ScriptedPop3Server::multiline(u"+OK"_s, {u"Subject: one"_s})
             + "-ERR no such message\r\n+OK\r\n";
-        c.server.expect(u"TOP 1 1"_s).expect(u"TOP 2 1"_s).expect(u"NOOP"_s).expect(u"QUIT"_s);
-        if (inOneBlock)
-            c.server.send(replies + "+OK Bye\r\n").closeConnection();
-        else
-            c.server.sendChunks({{replies.left(20), 50}, {replies.mid(20), 50}, {"+OK Bye\r\n", 50}})
-                .closeConnection();
+        c.server.expect(u"TOP 1 1"_s).expect(u"TOP 2 1"_s).expect(u"NOOP"_s);
+        switch (arrival) {
+        case Arrival::BeforeQuit:
+            c.server.send(replies).reply(u"QUIT"_s, u"+OK Bye"_s);
+            break;
+        case Arrival::WithFarewell:
+            c.server.expect(u"QUIT"_s).send(replies + "+OK Bye\r\n");
+            break;
+        case Arrival::OneByOne:
+            c.server.expect(u"QUIT"_s)
+                .sendChunks({{replies.left(20), 50}, {replies.mid(20), 50}, {"+OK Bye\r\n", 50}});
+            break;
+        }
+        c.server.closeConnection();
         c.session.send(u"TOP 1 1"_s, Pop3Session::Shape::Multiline);
         c.session.send(u"TOP 2 1"_s, Pop3Session::Shape::Multiline);
         c.session.send(u"NOOP"_s, Pop3Session::Shape::Status);
+        if (arrival == Arrival::BeforeQuit)
+            QTRY_COMPARE_WITH_TIMEOUT(c.session.commandsInFlight(), 0, 2000);
 
         const Pop3Reply farewell = c.session.quit();
         QCOMPARE(c.server.receivedLines(),
