@@ -196,6 +196,12 @@ void Pop3Session::onClosed()
     onDataArrival();   // what the server sent before it closed
     if (ended)
         return;
+    // The farewell is in (over TLS it comes in one read with the close): the close was asked for.
+    if (quitting && pending.isEmpty()) {
+        ended = true;
+        wake();
+        return;
+    }
     if (quitting && pending.size() == 1 && pending.head().command == Quit) {
         // Closing without a farewell still ends the conversation as asked.
         Partial closedQuietly;

@@ -341,6 +341,21 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(c.server.scriptFinished(), 2000);
         QVERIFY2(c.server.errors().isEmpty(), qPrintable(c.server.errors().join(u'\n')));
     }
+
+    // Over TLS the farewell and the server's close can come in one read, and then the close is
+    // reported before the wait for the farewell has returned. That close is the one asked for.
+    void closeReportedWithTheFarewell()
+    {
+        Conversation c;
+        QVERIFY(c.greeted());
+        c.server.reply(u"QUIT"_s, u"+OK Bye"_s);
+        connect(&c.session.socket(), &SocketControl::DataArrival, &c.session,
+                [&c] { emit c.session.socket().Closed(); });
+        const Pop3Reply farewell = c.session.quit();
+        QCOMPARE(c.server.receivedLines(), QStringList{u"QUIT"_s});
+        QVERIFY(farewell.ok());
+        QCOMPARE(c.log, QStringList{u"+OK Bye\r\n"_s});
+    }
 };
 
 QTEST_GUILESS_MAIN(SessionTest)
