@@ -335,11 +335,7 @@ void Pop3Session::keep(const Pending &front, QByteArrayView piece)
     bytes.append(piece.first(qMin(room, piece.size())));
     if (piece.size() <= room)
         return;
-    if (!partial.reply.cut) {
-        partial.reply.cut = true;
-        emit logged(tr("***Quillbox: The reply to %1 is longer than %2 MB; only its beginning is kept")
-                        .arg(front.command).arg(MultilineCap / (1024 * 1024)));
-    }
+    partial.reply.cut = true;
     if (partial.received > MultilineDrainLimit)
         fail(tr("***Quillbox: The reply to %1 does not end; the connection was closed").arg(front.command));
 }
@@ -358,7 +354,11 @@ void Pop3Session::complete()
     const Pending front = pending.dequeue();
     const bool logIt = front.shape == Shape::Status
         || (partial.reply.outcome != Pop3Reply::Outcome::Ok && front.logging == Logging::Always);
-    answered.enqueue({std::move(partial.reply), logIt ? partial.loggedLine : QString()});
+    QString logLine = logIt ? partial.loggedLine : QString();
+    if (partial.reply.cut)
+        logLine = tr("***Quillbox: The reply to %1 is longer than %2 MB; only its beginning is kept")
+                      .arg(front.command).arg(MultilineCap / (1024 * 1024));
+    answered.enqueue({std::move(partial.reply), logLine});
     partial = Partial();
 }
 

@@ -120,8 +120,9 @@ private:
         qint64 limit = 0;            // past this the reply is cut (Multiline) or refused (Text)
         QStringDecoder decoder{QStringConverter::Utf8};
     };
-    // A complete reply, and its line for the status log (empty for none), logged when the reply
-    // is taken: a reply read only to reach the farewell is dropped in silence, whenever it came.
+    // A complete reply, and its line for the status log (its status line or that it was cut;
+    // empty for none), logged when the reply is taken: a reply read only to reach the farewell is
+    // dropped in silence, whenever it came.
     struct Answered {
         Pop3Reply reply;
         QString logLine;
