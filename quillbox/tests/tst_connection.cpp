@@ -595,7 +595,8 @@ private slots:
 
     // The same mailbox listed with and without pipelining: the same list and the same log, with a
     // refused header, and a Disconnect while the third header is awaited. With pipelining the
-    // headers asked for beyond it are answered too, and dropped in silence, the refusal included.
+    // headers asked for beyond it are answered too, and dropped in silence: a refusal, and a
+    // header too large to keep.
     void pipelinedAndSequentialListingsAgree_data()
     {
         QTest::addColumn<bool>("pipelining");
@@ -622,7 +623,8 @@ private slots:
             .send(ScriptedPop3Server::multiline(QStringLiteral("+OK 1003 octets"), headerOf(QStringLiteral("Third"))));
         if (pipelining)
             s.server.reply(top(4), QStringLiteral("-ERR message 4 is gone"))
-                .replyMultiline(top(5), QStringLiteral("+OK 1005 octets"), headerOf(QStringLiteral("Fifth")));
+                .replyMultiline(top(5), QStringLiteral("+OK 6000000 octets"),
+                                headerOf(QStringLiteral("Fifth")) + QStringList(1300, QString(4000, u'y')));
         s.server.quit();
         const WhenReady disconnect(
             [&] { return s.server.isHolding() && s.window->messages().size() == 3 && s.window->session().isWaiting(); },
@@ -660,7 +662,7 @@ private slots:
             << 0 << false;
         QTest::newRow("header that never ends, sent fast")
             << Hostile::EndlessHeaderFast
-            << QStringList{cut, QStringLiteral("***Quillbox: The reply to TOP 1 1 does not end; the connection was closed")}
+            << QStringList{QStringLiteral("***Quillbox: The reply to TOP 1 1 does not end; the connection was closed")}
             << 0 << false;
         QTest::newRow("header that never ends, a byte at a time")
             << Hostile::EndlessHeaderTrickled
@@ -704,7 +706,8 @@ private slots:
             QCOMPARE(s.server.receivedLines().last(), QStringLiteral("RETR 1"));
         }
         for (const QString &line : logged)
-            QVERIFY2(s.log().contains(line), qPrintable(s.log().left(2000)));
+            QVERIFY2(s.log().count(line) == 1, qPrintable(s.log().left(2000)));
+        QCOMPARE(s.log().count(QStringLiteral("***")), logged.join(QString()).count(QStringLiteral("***")));
         QCOMPARE(s.list()->count(), listed);
         QCOMPARE(s.connected(), stillConnected);
         // What is kept of a header is no larger than the cap, and a failed body is not kept at all.

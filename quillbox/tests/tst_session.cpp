@@ -342,6 +342,26 @@ private slots:
         QVERIFY2(c.server.errors().isEmpty(), qPrintable(c.server.errors().join(u'\n')));
     }
 
+    // A multi-line reply past the cap keeps only its beginning, says so once when it is taken, and
+    // the reply after it is read as usual.
+    void longReplyIsCut()
+    {
+        Conversation c;
+        QVERIFY(c.greeted());
+        const QStringList filler(1300, QString(4000, u'y'));
+        c.server.replyMultiline(u"TOP 1 1"_s, u"+OK"_s, QStringList{u"Subject: big"_s} + filler)
+            .reply(u"NOOP"_s, u"+OK"_s);
+        const Pop3Reply top = c.session.exchange(u"TOP 1 1"_s, Pop3Session::Shape::Multiline);
+        const Pop3Reply noop = c.session.exchange(u"NOOP"_s, Pop3Session::Shape::Status);
+        QVERIFY(top.ok());
+        QVERIFY(top.cut);
+        QCOMPARE(top.bytes.size(), Pop3Session::MultilineCap);
+        QVERIFY(top.bytes.startsWith("+OK\r\nSubject: big\r\n"));
+        QCOMPARE(noop.statusLine, u"+OK"_s);
+        QCOMPARE(c.log, (QStringList{u"***Quillbox: The reply to TOP 1 1 is longer than 4 MB; only its beginning is kept"_s,
+                                     u"+OK\r\n"_s}));
+    }
+
     // Over TLS the farewell and the server's close can come in one read, and then the close is
     // reported before the wait for the farewell has returned. That close is the one asked for.
     void closeReportedWithTheFarewell()
