@@ -148,9 +148,13 @@ Pop3Reply Pop3Session::next()
     flush();
     if (answered.isEmpty() && !pending.isEmpty())
         waitUntil([this] { return !answered.isEmpty() || ended; });
-    if (!answered.isEmpty())
-        return answered.dequeue();
-    return {};   // broken
+    if (answered.isEmpty())
+        return {};   // broken
+    Answered taken = answered.dequeue();
+    const bool drained = quitting && taken.reply.command != Quit;
+    if (!drained && !taken.logLine.isEmpty())
+        emit logged(taken.logLine);
+    return std::move(taken.reply);
 }
 
 Pop3Reply Pop3Session::exchange(const QString &command, Shape shape, qint64 expectedSize)
@@ -353,11 +357,7 @@ void Pop3Session::keep(const Pending &front, QByteArrayView piece)
     bytes.append(piece.first(qMin(room, piece.size())));
     if (piece.size() <= room)
         return;
-    if (!partial.reply.cut) {
-        partial.reply.cut = true;
-        emit logged(tr("***Quillbox: The reply to %1 is longer than %2 MB; only its beginning is kept")
-                        .arg(front.command).arg(MultilineCap / (1024 * 1024)));
-    }
+    partial.reply.cut = true;
     if (partial.received > MultilineDrainLimit)
         fail(tr("***Quillbox: The reply to %1 does not end; the connection was closed").arg(front.command));
 }
@@ -374,12 +374,13 @@ void Pop3Session::appendText(QByteArrayView piece)
 void Pop3Session::complete()
 {
     const Pending front = pending.dequeue();
-    const bool drained = quitting && front.command != Quit;   // read only to reach the farewell
     const bool logIt = front.shape == Shape::Status
         || (partial.reply.outcome != Pop3Reply::Outcome::Ok && front.logging == Logging::Always);
-    if (logIt && !drained && !partial.loggedLine.isEmpty())
-        emit logged(partial.loggedLine);
-    answered.enqueue(std::move(partial.reply));
+    QString logLine = logIt ? partial.loggedLine : QString();
+    if (partial.reply.cut)
+        logLine = tr("***Quillbox: The reply to %1 is longer than %2 MB; only its beginning is kept")
+                      .arg(front.command).arg(MultilineCap / (1024 * 1024));
+    answered.enqueue({std::move(partial.reply), logLine});
     partial = Partial();
 }
 

@@ -120,6 +120,13 @@ private:
         qint64 limit = 0;            // past this the reply is cut (Multiline) or refused (Text)
         QStringDecoder decoder{QStringConverter::Utf8};
     };
+    // A complete reply, and its line for the status log (its status line or that it was cut;
+    // empty for none), logged when the reply is taken: a reply read only to reach the farewell is
+    // dropped in silence, whenever it came.
+    struct Answered {
+        Pop3Reply reply;
+        QString logLine;
+    };
 
     void onDataArrival();
     void onClosed();
@@ -143,7 +150,7 @@ private:
     std::function<bool(const QHostAddress &)> isLocalPeer;
 
     QQueue<Pending> pending;      // sent, reply not yet complete
-    QQueue<Pop3Reply> answered;   // complete, not yet taken by next()
+    QQueue<Answered> answered;    // complete, not yet taken by next()
     Partial partial;
     QByteArray outgoing;          // commands not yet written
     QByteArray inbox;             // received and not yet read into a reply

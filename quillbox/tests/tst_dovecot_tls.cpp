@@ -1,5 +1,5 @@
-// Quillbox against Dovecot over implicit TLS: a verified session, certificates that fail
-// verification and are refused before anything is sent, and a certificate trusted on purpose.
+// Quillbox against Dovecot over TLS, implicit and by STLS: a verified session, certificates that
+// fail verification and are refused before anything is sent, and a certificate trusted on purpose.
 #include "dovecot/dovecotserver.h"
 #include "support/messageboxanswerer.h"
 #include "support/testcertificates.h"
@@ -53,7 +53,7 @@ QString fingerprint(const CertificateFiles &files)
     return QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex().toUpper());
 }
 
-enum class Certificate { ForThisHost, ForOtherHost, Expired };
+enum class Certificate { ForThisHost, ForOtherHost, Expired, SelfSigned };
 
 // Dovecot with the test mailbox and a pop3s listener that presents the given certificate.
 struct TlsMailbox {
@@ -87,6 +87,8 @@ private slots:
     void refusedCertificateSendsNothing_data();
     void refusedCertificateSendsNothing();
     void certificateTrustedOnPurposeIsPinned();
+    void stlsUpgrade_data();
+    void stlsUpgrade();
 
 private:
     TestCertificates certificates;
@@ -102,6 +104,7 @@ void tst_DovecotTls::initTestCase()
         {Certificate::ForOtherHost, certificates.makeServerCertificate(u"mail.example.org"_s)},
         {Certificate::Expired,
          certificates.makeServerCertificate(u"127.0.0.1"_s, TestCertificates::Validity::Expired)},
+        {Certificate::SelfSigned, certificates.makeSelfSignedCertificate(u"127.0.0.1"_s)},
     };
     for (const auto &[kind, certificate] : made) {
         QVERIFY2(certificate, qPrintable(certificates.errorString()));
@@ -133,7 +136,7 @@ void tst_DovecotTls::sessionWithTrustedAuthority()
     s.click("cmdDelete");
     s.click("cmdDC");
     QVERIFY(s.disconnected());
-    QVERIFY(s.log().endsWith(u"+OK Logging out, messages deleted.\r\n"_s));
+    QVERIFY2(s.log().endsWith(u"+OK Logging out, messages deleted.\r\n"_s), qPrintable(s.log()));
     QTRY_COMPARE_WITH_TIMEOUT(box.server.messageFiles(), QStringList{box.names[1]}, dovecotTimeoutMs);
 
     // Dovecot saw the log-in arrive over TLS.
@@ -237,6 +240,76 @@ void tst_DovecotTls::certificateTrustedOnPurposeIsPinned()
              qPrintable(s.log()));
     QVERIFY(s.disconnected());
     QCOMPARE(box.pin(s), otherPin);
+}
+
+// Dovecot with TLS offers STLS on its plain listener: the window upgrades before the log-in, with
+// the certificate checked as on pop3s.
+void tst_DovecotTls::stlsUpgrade_data()
+{
+    QTest::addColumn<Certificate>("certificate");
+    QTest::addColumn<bool>("trustAuthority");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");   // to the certificate question
+    QTest::newRow("authority trusted") << Certificate::ForThisHost << true << QMessageBox::No;
+    QTest::newRow("self-signed, refused") << Certificate::SelfSigned << false << QMessageBox::No;
+    QTest::newRow("self-signed, trusted on purpose") << Certificate::SelfSigned << false << QMessageBox::Yes;
+}
+
+void tst_DovecotTls::stlsUpgrade()
+{
+    QFETCH(Certificate, certificate);
+    QFETCH(bool, trustAuthority);
+    QFETCH(QMessageBox::StandardButton, answer);
+    TlsMailbox box(files[certificate]);
+    QVERIFY2(box.server.start(), qPrintable(box.server.errorString()));
+    const QString plainServer = u"127.0.0.1:%1"_s.arg(box.server.port());
+    WindowSession s(plainServer, box.server.user(), box.server.password());
+    if (trustAuthority)
+        s.window->session().socket().setCaCertificates(certificates.authorityCertificates());
+    MessageBoxAnswerer answerer(answer);
+
+    s.click("cmdConnect");
+    // The upgrade was asked for, and accepted, right after the capabilities.
+    QVERIFY2(s.log().startsWith(u"+OK Dovecot (Debian) ready.\r\n+OK Begin TLS negotiation now.\r\n"_s),
+             qPrintable(s.log()));
+    QCOMPARE(answerer.seen.size(), trustAuthority ? 0 : 1);
+    const QString pin = s.store.GetSetting(u"Certificates"_s, plainServer, {});
+    const bool accepted = trustAuthority || answer == QMessageBox::Yes;
+    if (!accepted) {
+        // One line for the refusal, and the connection gone: no USER, no PASS.
+        const QString failure = u"***Quillbox: TCP/IP Error 10053: TLS certificate verification failed: "_s;
+        QVERIFY2(s.log().section(u"\r\n"_s, 2).startsWith(failure), qPrintable(s.log()));
+        QVERIFY(!s.log().section(u"\r\n"_s, 2).contains(u'\n'));
+        QVERIFY(s.disconnected());
+        QVERIFY(!s.window->session().isConnected());
+        QCOMPARE(pin, QString());
+        // Dovecot saw the connection end in the handshake, with no user named.
+        QTRY_VERIFY2_WITH_TIMEOUT(box.server.logText().contains(u"(no auth attempts"_s),
+                                  qPrintable(box.server.logText()), dovecotTimeoutMs);
+        const QString log = box.server.logText();
+        const QString ended = log.mid(log.indexOf(u"(no auth attempts"_s)).section(u'\n', 0, 0);
+        QVERIFY2(ended.contains(u"user=<>"_s) && ended.contains(u"TLS handshaking"_s), qPrintable(log));
+        QVERIFY(!log.contains(u"Login: "_s));
+        return;
+    }
+    QVERIFY2(s.connected(), qPrintable(s.log()));
+    QVERIFY(s.window->session().isEncrypted());
+    QCOMPARE(s.subjects(), listed({0, 1}));
+    QCOMPARE(hexDigits(pin), trustAuthority ? QString() : fingerprint(files[certificate]));
+    s.click("cmdDC");
+    QVERIFY(s.log().endsWith(u"+OK Logging out.\r\n"_s));
+    // Dovecot saw the log-in arrive over TLS.
+    QTRY_VERIFY_WITH_TIMEOUT(box.server.logText().contains(u"Login: user=<%1>"_s.arg(box.server.user())),
+                             dovecotTimeoutMs);
+    const QString log = box.server.logText();
+    const qsizetype login = log.indexOf(u"Login: user=<%1>"_s.arg(box.server.user()));
+    QVERIFY2(log.mid(login, log.indexOf(u'\n', login) - login).contains(u", TLS"_s), qPrintable(log));
+
+    // A pinned certificate is not asked about again.
+    s.click("cmdConnect");
+    QCOMPARE(answerer.seen.size(), trustAuthority ? 0 : 1);
+    QVERIFY2(s.connected(), qPrintable(s.log()));
+    s.click("cmdDC");
+    QVERIFY(s.disconnected());
 }
 
 QTEST_MAIN(tst_DovecotTls)

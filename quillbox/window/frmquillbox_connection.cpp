@@ -69,7 +69,7 @@ bool frmQuillbox::Login()
 bool frmQuillbox::secureConnection()
 {
     auto offered = pop3->capabilities();
-    if (offered && !pop3->isEncrypted() && offered->stls) {
+    if (offered && !pop3->stopRequested() && !pop3->isEncrypted() && offered->stls) {
         const Pop3Reply stls = pop3->exchange(QStringLiteral("STLS"), Shape::Status);
         if (stls.ok()) {
             if (!pop3->startTls()) {
@@ -84,6 +84,11 @@ bool frmQuillbox::secureConnection()
     }
     if (!offered) {
         setState(ConnectionState::Disconnected);
+        return false;
+    }
+    // Disconnect pressed meanwhile: nothing goes out but QUIT, and nobody is asked anything.
+    if (pop3->stopRequested()) {
+        endConnection(false);
         return false;
     }
     pipelining = offered->pipelining;

@@ -65,6 +65,11 @@ ScriptedPop3Server &ScriptedPop3Server::hold()
     return append({Step::Kind::Hold, {}, {}});
 }
 
+ScriptedPop3Server &ScriptedPop3Server::sendEndlessly(const QByteArray &piece, int delayMs, qint64 limit)
+{
+    return append({Step::Kind::Endless, {}, {{piece, delayMs}}, limit});
+}
+
 ScriptedPop3Server &ScriptedPop3Server::conversation(const QString &script)
 {
     const auto lines = QStringView(script).split(u'\n', Qt::SkipEmptyParts);
@@ -288,6 +293,23 @@ void ScriptedPop3Server::playSteps()
                 connection->disconnectFromHost();
             }
             break;
+        case Step::Kind::Endless:
+            if (endlessOn == 0) {
+                if (!connection)
+                    return;                       // the reply waits for a client
+                endlessOn = connections;
+            }
+            if (connection && connections == endlessOn) {
+                chunkTimerRunning = true;
+                QTimer::singleShot(step.chunks[0].delayMs, this, [this] {
+                    chunkTimerRunning = false;
+                    sendEndlessPiece();
+                });
+                return;
+            }
+            endlessOn = 0;                        // the client has gone
+            endlessSent = 0;
+            break;
         case Step::Kind::Hold:
             if (releases == 0 && !announcedHold) {
                 announcedHold = true;
@@ -318,6 +340,25 @@ void ScriptedPop3Server::sendNextChunk()
     connection->write(steps[current].chunks[nextChunk].bytes);
     connection->flush();
     ++nextChunk;
+    advance();
+}
+
+void ScriptedPop3Server::sendEndlessPiece()
+{
+    if (stopped)
+        return;
+    const Step &step = steps[current];
+    // Only as fast as the client reads: the test's memory stays small however long this runs.
+    if (connection && connections == endlessOn && connection->bytesToWrite() < 1024 * 1024) {
+        if (endlessSent >= step.limit) {
+            fail(QStringLiteral("step %1: the client still reads after %2 bytes of a reply that never ends")
+                     .arg(current + 1).arg(endlessSent));
+            return;
+        }
+        connection->write(step.chunks[0].bytes);
+        connection->flush();
+        endlessSent += step.chunks[0].bytes.size();
+    }
     advance();
 }
 

@@ -42,6 +42,10 @@ public:
     ScriptedPop3Server &closeConnection();                             // orderly close (FIN)
     ScriptedPop3Server &resetConnection();                             // abortive close (RST)
     ScriptedPop3Server &hold();                                        // wait for release()
+    // A reply that never ends: `piece` again and again, every `delayMs`, for as long as the client
+    // stays connected; the step is over when the client has gone. A client that still reads after
+    // `limit` bytes has not protected itself: that is recorded as an error.
+    ScriptedPop3Server &sendEndlessly(const QByteArray &piece, int delayMs, qint64 limit);
 
     // A conversation in the "C:"/"S:" form, one step a line: "C: STAT" expects a client line,
     // "S: +OK 2 320" sends a line with CR LF, "X" closes the connection. Lines may be indented.
@@ -78,10 +82,11 @@ signals:
 
 private:
     struct Step {
-        enum class Kind { Expect, Send, Close, Reset, Hold };
+        enum class Kind { Expect, Send, Close, Reset, Hold, Endless };
         Kind kind;
         QString line;
         QList<Chunk> chunks;
+        qint64 limit = 0;              // Endless: bytes sent at most
     };
 
     ScriptedPop3Server &append(Step step);
@@ -91,6 +96,7 @@ private:
     void advance();
     void playSteps();
     void sendNextChunk();
+    void sendEndlessPiece();
     void fail(const QString &error);
 
     QTcpServer *server = nullptr;
@@ -98,6 +104,8 @@ private:
     QList<Step> steps;
     qsizetype current = 0;             // the step being played
     qsizetype nextChunk = 0;           // within a Send step
+    int endlessOn = 0;                 // the connection an Endless step sends on; 0 before it starts
+    qint64 endlessSent = 0;
     bool chunkTimerRunning = false;
     int releases = 0;
     bool stopped = false;              // a mismatch has ended the script
