@@ -151,21 +151,21 @@ std::unique_ptr<QTextLayout> TextView::layoutText(qsizetype from, qsizetype to) 
 qsizetype TextView::pieceStart(qsizetype line, qsizetype piece) const
 {
     const qsizetype lineEnd = lines.lineEnd(text, line);
-    qsizetype at = std::min(lineEnd, lines.lineStart(line) + piece * pieceLength);
-    if (at > lines.lineStart(line) && at < lineEnd && text[at - 1].isHighSurrogate() && text[at].isLowSurrogate())
+    qsizetype at = std::min(lineEnd, lines.lineStart(text, line) + piece * pieceLength);
+    if (at > lines.lineStart(text, line) && at < lineEnd && text[at - 1].isHighSurrogate() && text[at].isLowSurrogate())
         ++at;
     return at;
 }
 
 bool TextView::isLong(qsizetype line) const
 {
-    return lines.lineEnd(text, line) - lines.lineStart(line) > exactWidthLimit;
+    return lines.lineEnd(text, line) - lines.lineStart(text, line) > exactWidthLimit;
 }
 
 // A long line's first piece stands for the rest of it.
 qreal TextView::estimatedCharWidth(qsizetype line) const
 {
-    const qsizetype start = lines.lineStart(line);
+    const qsizetype start = lines.lineStart(text, line);
     const qsizetype end = pieceStart(line, 1);
     return layoutText(start, end)->lineAt(0).naturalTextWidth() / qreal(end - start);
 }
@@ -183,7 +183,7 @@ std::vector<TextView::Piece> TextView::layoutLine(qsizetype line, qreal fromX, q
     qreal x = 0;
     if (isLong(line) && fromX > 0) {
         const qreal pieceWidth = estimatedCharWidth(line) * pieceLength;
-        const qsizetype lastPiece = (lineEnd - lines.lineStart(line) - 1) / pieceLength;
+        const qsizetype lastPiece = (lineEnd - lines.lineStart(text, line) - 1) / pieceLength;
         piece = pieceWidth > 0 ? std::min(lastPiece, qsizetype(fromX / pieceWidth)) : 0;
         x = qreal(piece) * pieceWidth;
     }
@@ -203,7 +203,7 @@ std::vector<TextView::Piece> TextView::layoutLine(qsizetype line, qreal fromX, q
 qreal TextView::measuredWidth(qsizetype line) const
 {
     if (isLong(line))
-        return estimatedCharWidth(line) * qreal(lines.lineEnd(text, line) - lines.lineStart(line));
+        return estimatedCharWidth(line) * qreal(lines.lineEnd(text, line) - lines.lineStart(text, line));
     const auto pieces = layoutLine(line, 0, std::numeric_limits<qreal>::max());
     return pieces.back().x + pieces.back().width;
 }
@@ -345,8 +345,8 @@ qsizetype TextView::offsetOnLine(qsizetype line, qreal x) const
 
 qreal TextView::xOf(qsizetype offset) const
 {
-    const qsizetype line = lines.lineOf(offset);
-    const qreal estimate = isLong(line) ? estimatedCharWidth(line) * qreal(offset - lines.lineStart(line)) : 0;
+    const qsizetype line = lines.lineOf(text, offset);
+    const qreal estimate = isLong(line) ? estimatedCharWidth(line) * qreal(offset - lines.lineStart(text, line)) : 0;
     const auto pieces = layoutLine(line, estimate, -1, offset);
     const Piece &piece = pieces.back();
     const qsizetype inPiece = std::clamp<qsizetype>(offset - piece.start, 0, piece.end - piece.start);
@@ -357,8 +357,8 @@ qreal TextView::xOf(qsizetype offset) const
 // positions between CR and LF are skipped: a break is one step.
 qsizetype TextView::cursorMovedBy(int key, bool control) const
 {
-    const qsizetype line = lines.lineOf(cursor);
-    const qsizetype lineStart = lines.lineStart(line);
+    const qsizetype line = lines.lineOf(text, cursor);
+    const qsizetype lineStart = lines.lineStart(text, line);
     const qsizetype lineEnd = lines.lineEnd(text, line);
     const qsizetype lastLine = lines.lineCount() - 1;
     const auto toLine = [&](qsizetype target) {
@@ -376,7 +376,7 @@ qsizetype TextView::cursorMovedBy(int key, bool control) const
                                  && text[cursor - 2].isHighSurrogate() ? 2 : 1);
     case Qt::Key_Right:
         if (cursor >= lineEnd)
-            return line < lastLine ? lines.lineStart(line + 1) : cursor;
+            return line < lastLine ? lines.lineStart(text, line + 1) : cursor;
         return cursor + (cursor + 1 < lineEnd && text[cursor].isHighSurrogate()
                                  && text[cursor + 1].isLowSurrogate() ? 2 : 1);
     case Qt::Key_Up:
@@ -407,7 +407,7 @@ void TextView::moveCursor(qsizetype offset, bool keepAnchor)
 void TextView::ensureCursorVisible()
 {
     QScrollBar *vertical = verticalScrollBar();
-    const qsizetype line = lines.lineOf(cursor);
+    const qsizetype line = lines.lineOf(text, cursor);
     if (line < vertical->value())
         vertical->setValue(int(line));
     else if (line >= vertical->value() + fullyVisibleLines())

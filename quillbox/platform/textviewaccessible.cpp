@@ -107,10 +107,11 @@ QString TextViewAccessible::textAtOffset(int offset, QAccessible::TextBoundaryTy
 {
     if (boundaryType != QAccessible::LineBoundary)
         return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+    const QString &all = view()->text;
     const LineIndex &lines = view()->lines;
-    const qsizetype line = lines.lineOf(clamped(offset));
-    const qsizetype from = lines.lineStart(line);
-    const qsizetype to = line + 1 < lines.lineCount() ? lines.lineStart(line + 1) : view()->text.size();
+    const qsizetype line = lines.lineOf(all, clamped(offset));
+    const qsizetype from = lines.lineStart(all, line);
+    const qsizetype to = line + 1 < lines.lineCount() ? lines.lineStart(all, line + 1) : all.size();
     *startOffset = int(std::min(from, offsetLimit));
     *endOffset = int(std::min(to, offsetLimit));
     return text(*startOffset, *endOffset);
@@ -126,7 +127,7 @@ QRect TextViewAccessible::characterRect(int offset) const
 {
     const TextView *v = view();
     const qsizetype at = clamped(offset);
-    const qsizetype line = v->lines.lineOf(at);
+    const qsizetype line = v->lines.lineOf(v->text, at);
     const qsizetype next = std::min(at + 1, v->lines.lineEnd(v->text, line));
     const qreal left = v->xOf(at) - v->viewLeft();
     const qreal right = next > at ? v->xOf(next) - v->viewLeft() : left + v->fontMetrics().averageCharWidth();

@@ -127,14 +127,19 @@ void Pop3Session::send(const QString &command, Shape shape, qint64 expectedSize,
     if (ended || quitting)
         return;
     pending.enqueue({command, shape, expectedSize, logging});
-    // Commands go out together when the caller starts to wait: several pipelined commands cost
-    // one write.
+    // Commands go out together, when the caller starts to wait or at the latest on the next turn
+    // of the event loop: several pipelined commands cost one write.
     outgoing.append(command.toUtf8());
     outgoing.append(LineEnd);
+    if (!flushQueued) {
+        flushQueued = true;
+        QMetaObject::invokeMethod(this, &Pop3Session::flush, Qt::QueuedConnection);
+    }
 }
 
 void Pop3Session::flush()
 {
+    flushQueued = false;
     if (outgoing.isEmpty() || ended)
         return;
     const bool sent = tcpIn->SendData(outgoing);

@@ -153,6 +153,7 @@ private:
     QQueue<Answered> answered;    // complete, not yet taken by next()
     Partial partial;
     QByteArray outgoing;          // commands not yet written
+    bool flushQueued = false;
     QByteArray inbox;             // received and not yet read into a reply
     qsizetype inboxRead = 0;
     bool ended = true;            // no connection, or it failed, closed or was dropped

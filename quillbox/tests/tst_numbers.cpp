@@ -54,13 +54,30 @@ void TestNumbers::leadingNumber_data()
     QTest::newRow("exponent alone") << u"e5"_s << 0.0;
     QTest::newRow("line end before digits") << u"\r\n5"_s << 0.0;
     QTest::newRow("full-width digits are not digits") << u"\uFF11\uFF12"_s << 0.0;
+
+    // Only the first few hundred significant digits are converted; the rest still count.
+    const QString halfwayAboveOne = u"1.00000000000000011102230246251565404236316680908203125"_s;
+    const QString manyZeros(1000, u'0');
+    QTest::newRow("halfway between two doubles rounds to even")
+        << halfwayAboveOne + manyZeros << 1.0;
+    QTest::newRow("a digit far past halfway rounds up")
+        << halfwayAboveOne + manyZeros + u"1"_s << 1.0000000000000002;
+    QTest::newRow("leading zeros are not significant") << manyZeros + u"42"_s << 42.0;
+    QTest::newRow("many whole digits and a negative exponent")
+        << u"1"_s + manyZeros + u"e-1000"_s << 1.0;
+    QTest::newRow("many fraction digits and a positive exponent")
+        << u"0."_s + manyZeros + u"5e1001"_s << 5.0;
+    QTest::newRow("exponent larger than any that fits, offset by the digits")
+        << u"0."_s + QString(100000, u'0') + u"3e100001"_s << 3.0;
 }
 
 void TestNumbers::leadingNumber()
 {
     QFETCH(QString, text);
     QFETCH(double, expected);
-    QCOMPARE(::leadingNumber(text), expected);
+    // Exactly: a number must round to its nearest double, not merely come close to it.
+    const double value = ::leadingNumber(text);
+    QVERIFY2(value == expected, qPrintable(u"read %1, expected %2"_s.arg(value, 0, 'g', 17).arg(expected, 0, 'g', 17)));
 }
 
 void TestNumbers::outOfRangeReadsAsInfinityOrZero()

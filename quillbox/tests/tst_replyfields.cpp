@@ -109,6 +109,7 @@ void TestReplyFields::statusLineSize_data()
     QTest::newRow("size alone") << u"+OK 1234"_s + header << Size(1234);
     QTest::newRow("size at the end of what arrived") << u"+OK 77"_s << Size(77);
     QTest::newRow("lower-case status") << u"+ok 55 octets"_s + header << Size(55);
+    QTest::newRow("a Kelvin sign is no K") << u"+O\u212A 55 octets"_s + header << Size();
     QTest::newRow("zero") << u"+OK 0 octets"_s + header << Size(0);
     QTest::newRow("bare status line ignores the header's +OK") << u"+OK"_s + header << Size();
     QTest::newRow("status and blank") << u"+OK "_s + header << Size();
@@ -141,6 +142,7 @@ void TestReplyFields::listSizes_data()
     QTest::newRow("bare status")
         << u"+OK\r\n1 10\r\n2 20\r\n.\r\n"_s << Sizes{{1, 10}, {2, 20}};
     QTest::newRow("lower-case status") << u"+ok\r\n1 10\r\n.\r\n"_s << Sizes{{1, 10}};
+    QTest::newRow("a Kelvin sign is no K") << u"+O\u212A\r\n1 10\r\n.\r\n"_s << Sizes();
     QTest::newRow("gaps after deletions")
         << u"+OK\r\n1 10\r\n4 40\r\n.\r\n"_s << Sizes{{1, 10}, {4, 40}};
     QTest::newRow("extra words and blanks")

@@ -77,6 +77,7 @@ void TestServerAddress::rejected_data()
     QTest::newRow("bracketed with bad port") << u"[::1]:0"_s;
     QTest::newRow("unknown scheme") << u"imap://host"_s;
     QTest::newRow("web scheme") << u"https://host"_s;
+    QTest::newRow("a long s is no s") << u"pop3\u017F://host"_s;
     QTest::newRow("URL without host") << u"pop3://"_s;
     QTest::newRow("URL with port only") << u"pop3s://:995"_s;
     QTest::newRow("URL with bad port") << u"pop3://host:70000"_s;

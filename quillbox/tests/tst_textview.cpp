@@ -17,7 +17,7 @@ QStringList linesOf(const LineIndex &index, QStringView text)
 {
     QStringList lines;
     for (qsizetype line = 0; line < index.lineCount(); ++line) {
-        const qsizetype start = index.lineStart(line);
+        const qsizetype start = index.lineStart(text, line);
         lines.append(text.sliced(start, index.lineEnd(text, line) - start).toString());
     }
     return lines;
@@ -36,6 +36,15 @@ protected:
         event->accept();
     }
 };
+
+// `text` cut into pieces of `length` characters (the last one shorter).
+QStringList piecesOf(const QString &text, qsizetype length)
+{
+    QStringList pieces;
+    for (qsizetype at = 0; at < text.size(); at += length)
+        pieces.append(text.mid(at, length));
+    return pieces;
+}
 
 QString numberedLines(int count)
 {
@@ -115,6 +124,20 @@ void TestTextView::lineIndex_data()
     QTest::newRow("one character a piece")
         << QStringList{u"a"_s, u"\r"_s, u"\n"_s, u"\r"_s, u"b"_s, u"\n"_s, u"\r"_s, u"\n"_s}
         << QStringList{u"a"_s, u""_s, u"b"_s, u""_s, u""_s};
+
+    // Texts long enough that the index keeps only some of their line starts.
+    QStringList emptyLines(300, QString());
+    QTest::newRow("hundreds of lone CRs") << QStringList{QString(300, u'\r') + u"end"_s}
+                                          << (emptyLines + QStringList{u"end"_s});
+    QTest::newRow("every CR LF split between pieces")
+        << piecesOf(u"ab\r\n"_s.repeated(300), 3) << (QStringList(300, u"ab"_s) + QStringList{QString()});
+    const QString longLine(5000, u'x');
+    const QString shortLines = u"y\r\n"_s.repeated(40);
+    const QString mixed = longLine + u"\n"_s + shortLines + longLine + u"\r"_s + shortLines + longLine;
+    const QStringList mixedLines = QStringList{longLine} + QStringList(40, u"y"_s)
+                                   + QStringList{longLine} + QStringList(40, u"y"_s) + QStringList{longLine};
+    QTest::newRow("long lines among short ones at once") << QStringList{mixed} << mixedLines;
+    QTest::newRow("long lines among short ones in pieces") << piecesOf(mixed, 7) << mixedLines;
 }
 
 // The same lines whether the text comes at once or piece by piece.
@@ -127,6 +150,13 @@ void TestTextView::lineIndex()
     LineIndex atOnce;
     atOnce.reset(whole);
     QCOMPARE(linesOf(atOnce, whole), lines);
+    // Every character belongs to the line that it is on or that its break ends.
+    for (qsizetype line = 0; line < atOnce.lineCount(); ++line) {
+        const bool last = line + 1 == atOnce.lineCount();
+        const qsizetype next = last ? whole.size() + 1 : atOnce.lineStart(whole, line + 1);
+        for (qsizetype offset = atOnce.lineStart(whole, line); offset < next; ++offset)
+            QCOMPARE(atOnce.lineOf(whole, offset), line);
+    }
 
     LineIndex growing;
     QString text;
@@ -162,7 +192,7 @@ void TestTextView::lineOf()
 
     LineIndex index;
     index.reset(text);
-    QCOMPARE(index.lineOf(offset), line);
+    QCOMPARE(index.lineOf(text, offset), line);
 }
 
 void TestTextView::longestLinesIncludeTheLongest()

@@ -4,19 +4,42 @@
 
 namespace {
 
-// indexOf searches with vector instructions, which matters for a text of tens of megabytes.
-// "None" becomes the text's end so that positions compare without special cases.
-qsizetype nextOf(QStringView text, char16_t c, qsizetype from)
+// A mark every this many lines, or sooner when a line starts this many characters past the last
+// mark: reaching a line from its mark reads at most about that many characters.
+constexpr qsizetype linesPerMark = 128;
+constexpr qsizetype charactersPerMark = 2048;
+
+struct Break {
+    qsizetype at = 0;
+    // Where the line after the break starts.
+    qsizetype next = 0;
+};
+
+// The first line break at or after `from`; at the end of the text when there is none. One pass
+// looks for CR and LF together.
+Break nextBreak(QStringView text, qsizetype from)
 {
-    const qsizetype at = text.indexOf(QChar(c), from);
-    return at < 0 ? text.size() : at;
+    const char16_t *chars = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype at = from; at < size; ++at) {
+        // Nearly every character lies above CR: one comparison lets it pass.
+        if (chars[at] > u'\r')
+            continue;
+        if (chars[at] == u'\n')
+            return {at, at + 1};
+        if (chars[at] == u'\r')
+            return {at, at + 1 < size && chars[at + 1] == u'\n' ? at + 2 : at + 1};
+    }
+    return {size, size};
 }
 
 } // namespace
 
 void LineIndex::reset(QStringView text)
 {
-    starts.assign(1, 0);
+    marks.assign(1, Mark{});
+    count = 1;
+    lastStart = 0;
     longest.fill(Candidate{});
     shortestKept = -1;
     scanFrom(text, 0);
@@ -27,8 +50,10 @@ void LineIndex::extend(QStringView text, qsizetype oldSize)
     if (oldSize < text.size() && oldSize > 0 && text[oldSize - 1] == u'\r' && text[oldSize] == u'\n') {
         // The lone CR that ended the old text was the first half of a CR LF: the line after it
         // starts one character later.
-        starts.back() = oldSize + 1;
-        scanFrom(text, oldSize + 1);
+        lastStart = oldSize + 1;
+        if (marks.back().line == count - 1)
+            marks.back().start = lastStart;
+        scanFrom(text, lastStart);
         return;
     }
     scanFrom(text, oldSize);
@@ -36,21 +61,20 @@ void LineIndex::extend(QStringView text, qsizetype oldSize)
 
 void LineIndex::scanFrom(QStringView text, qsizetype from)
 {
-    const qsizetype size = text.size();
-    qsizetype nextLf = nextOf(text, u'\n', from);
-    qsizetype nextCr = nextOf(text, u'\r', from);
-    while (nextLf < size || nextCr < size) {
-        const qsizetype lineEnd = std::min(nextLf, nextCr);
-        qsizetype after = lineEnd + 1;
-        if (lineEnd == nextCr && after < size && text[after] == u'\n')
-            ++after;
-        noteClosedLine(lineCount() - 1, lineEnd - starts.back());
-        starts.push_back(after);
-        if (nextLf < after)
-            nextLf = nextOf(text, u'\n', after);
-        if (nextCr < after)
-            nextCr = nextOf(text, u'\r', after);
+    for (Break lineBreak = nextBreak(text, from); lineBreak.at < text.size();
+         lineBreak = nextBreak(text, lineBreak.next)) {
+        noteClosedLine(count - 1, lineBreak.at - lastStart);
+        startLine(lineBreak.next);
     }
+}
+
+void LineIndex::startLine(qsizetype start)
+{
+    const qsizetype line = count++;
+    lastStart = start;
+    const Mark &mark = marks.back();
+    if (line - mark.line >= linesPerMark || start - mark.start >= charactersPerMark)
+        marks.push_back(Mark{line, start});
 }
 
 void LineIndex::noteClosedLine(qsizetype line, qsizetype length)
@@ -62,27 +86,56 @@ void LineIndex::noteClosedLine(qsizetype line, qsizetype length)
     shortestKept = std::min_element(longest.begin(), longest.end(), shorter)->length;
 }
 
+std::vector<LineIndex::Mark>::const_iterator LineIndex::markAtOrBefore(qsizetype line) const
+{
+    const auto after = std::upper_bound(marks.begin(), marks.end(), line,
+                                        [](qsizetype wanted, const Mark &mark) { return wanted < mark.line; });
+    return after - 1;
+}
+
+qsizetype LineIndex::lineStart(QStringView text, qsizetype line) const
+{
+    const auto mark = markAtOrBefore(line);
+    qsizetype start = mark->start;
+    for (qsizetype passed = mark->line; passed < line; ++passed)
+        start = nextBreak(text, start).next;
+    return start;
+}
+
 qsizetype LineIndex::lineEnd(QStringView text, qsizetype line) const
 {
     if (line + 1 >= lineCount())
         return text.size();
-    const qsizetype next = lineStart(line + 1);
-    const bool crLf = next - 2 >= lineStart(line) && text[next - 2] == u'\r' && text[next - 1] == u'\n';
+    const qsizetype next = lineStart(text, line + 1);
+    const bool crLf = next >= 2 && text[next - 2] == u'\r' && text[next - 1] == u'\n';
     return next - (crLf ? 2 : 1);
 }
 
-qsizetype LineIndex::lineOf(qsizetype offset) const
+qsizetype LineIndex::lineOf(QStringView text, qsizetype offset) const
 {
-    const auto after = std::upper_bound(starts.begin(), starts.end(), offset);
-    return qsizetype(after - starts.begin()) - 1;
+    const auto after = std::upper_bound(marks.begin(), marks.end(), offset,
+                                        [](qsizetype wanted, const Mark &mark) { return wanted < mark.start; });
+    const auto mark = after - 1;
+    // The lines from this mark to the next one; the last of them, however long, needs no search
+    // for its end: the next mark's line starts there.
+    const qsizetype nextMarkLine = after == marks.end() ? lineCount() : after->line;
+    qsizetype line = mark->line;
+    qsizetype start = mark->start;
+    while (line + 1 < nextMarkLine) {
+        const qsizetype next = nextBreak(text, start).next;
+        if (next > offset)
+            break;
+        ++line;
+        start = next;
+    }
+    return line;
 }
 
 QList<qsizetype> LineIndex::longestLines(QStringView text) const
 {
     std::array<Candidate, 9> all{};
     std::copy(longest.begin(), longest.end(), all.begin());
-    const qsizetype last = lineCount() - 1;
-    all.back() = Candidate{text.size() - lineStart(last), last};
+    all.back() = Candidate{text.size() - lastStart, lineCount() - 1};
     std::sort(all.begin(), all.end(), [](const Candidate &a, const Candidate &b) { return a.length > b.length; });
 
     QList<qsizetype> lines;

@@ -2,10 +2,20 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace {
+
+// Rounding a decimal number to the nearest double depends on its first 767 significant digits at
+// most (the numbers halfway between two doubles have no more); the rest only says whether the
+// number lies above those digits.
+constexpr qsizetype significantDigitsKept = 800;
+// Beyond this the exponent over- or underflows for any digits kept; keeps the conversion small.
+constexpr qint64 exponentLimit = 99999;
 
 bool isDigit(QChar c)
 {
@@ -19,6 +29,52 @@ QStringView digitsAt(QStringView text, qsizetype &at)
     while (at < text.size() && isDigit(text[at]))
         ++at;
     return text.sliced(start, at - start);
+}
+
+// The value of a run of exponent digits, held at a bound beyond the length of any text, so that
+// digits that shift the point cannot bring a held exponent back into range.
+qint64 exponentValue(QStringView digits)
+{
+    constexpr qint64 bound = 1'000'000'000'000;
+    qint64 value = 0;
+    for (QChar digit : digits)
+        value = std::min<qint64>(value * 10 + (digit.unicode() - u'0'), bound);
+    return value;
+}
+
+// The number written with these digits before and after the point and this exponent, rewritten
+// as "0.<significant digits>e<power>" with no more digits than can matter: millions of digits
+// convert as fast as a few.
+QString significantForm(QStringView whole, QStringView fraction, qint64 exponent)
+{
+    QString kept;
+    qint64 power = exponent;
+    bool nonZeroDropped = false;
+    const auto take = [&](QChar digit) {
+        if (kept.size() < significantDigitsKept)
+            kept += digit;
+        else
+            nonZeroDropped = nonZeroDropped || digit != u'0';
+    };
+    for (QChar digit : whole) {
+        if (kept.isEmpty() && digit == u'0')
+            continue;
+        ++power;
+        take(digit);
+    }
+    for (QChar digit : fraction) {
+        if (kept.isEmpty() && digit == u'0')
+            --power;
+        else
+            take(digit);
+    }
+    if (kept.isEmpty())
+        return u"0"_s;
+    // A digit past the kept ones stands for all the dropped ones: enough to round up past a
+    // halfway point that the kept digits alone would sit on.
+    if (nonZeroDropped)
+        kept += u'1';
+    return u"0."_s + kept + u'e' + QString::number(std::clamp(power, -exponentLimit, exponentLimit));
 }
 
 } // namespace
@@ -41,28 +97,20 @@ double leadingNumber(QStringView text)
     }
     if (whole.isEmpty() && fraction.isEmpty())
         return 0;
-    number += whole.isEmpty() ? QStringView(u"0") : whole;
-    number += u'.';
-    number += fraction.isEmpty() ? QStringView(u"0") : fraction;
 
     // An exponent counts only when digits follow its letter and optional sign.
+    qint64 exponent = 0;
     if (at < text.size() && (text[at] == u'e' || text[at] == u'E')) {
         qsizetype exponentAt = at + 1;
-        QChar sign = u'+';
+        const bool negative = exponentAt < text.size() && text[exponentAt] == u'-';
         if (exponentAt < text.size() && (text[exponentAt] == u'-' || text[exponentAt] == u'+'))
-            sign = text[exponentAt++];
-        QStringView exponent = digitsAt(text, exponentAt);
-        while (exponent.size() > 1 && exponent.front() == u'0')
-            exponent = exponent.sliced(1);
-        // Beyond five digits every exponent over- or underflows alike; keep the conversion small.
-        if (exponent.size() > 5)
-            exponent = u"99999";
-        if (!exponent.isEmpty()) {
-            number += u'e';
-            number += sign;
-            number += exponent;
-        }
+            ++exponentAt;
+        exponent = exponentValue(digitsAt(text, exponentAt));
+        if (negative)
+            exponent = -exponent;
     }
+
+    number += significantForm(whole, fraction, exponent);
 
     // Out of range reads as an infinity or as 0, which is what the number comes to.
     bool ok = false;

@@ -1,5 +1,6 @@
 #include "text/replyfields.h"
 
+#include "text/asciicase.h"
 #include "text/numbers.h"
 
 #include <limits>
@@ -36,25 +37,6 @@ std::optional<qint32> plainNumber(QStringView text)
     return qint32(*value);
 }
 
-char asciiLower(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? char(c - u'A' + 'a') : char(c);
-}
-
-bool isAsciiLetter(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-bool matchesIgnoringCase(const char16_t *text, QStringView label)
-{
-    for (qsizetype i = 0; i < label.size(); ++i) {
-        if (text[i] > 0x7f || asciiLower(text[i]) != asciiLower(label.utf16()[i]))
-            return false;
-    }
-    return true;
-}
-
 // Where the label first occurs in the text, ignoring the case of ASCII letters: the labels are
 // ASCII, and comparing folded letters of the whole reply would cost far more than the reply.
 // A label that ends in a colon or a blank is found from the occurrences of that character, which
@@ -68,13 +50,13 @@ qsizetype indexOfIgnoringCase(QStringView text, QStringView label)
     if (!isAsciiLetter(anchor)) {
         for (qsizetype at = text.indexOf(QChar(anchor), tail); at >= 0;
              at = text.indexOf(QChar(anchor), at + 1)) {
-            if (matchesIgnoringCase(text.utf16() + at - tail, label))
+            if (matchesIgnoringAsciiCase(text.utf16() + at - tail, label))
                 return at - tail;
         }
         return -1;
     }
     for (qsizetype at = 0; at + label.size() <= text.size(); ++at) {
-        if (matchesIgnoringCase(text.utf16() + at, label))
+        if (matchesIgnoringAsciiCase(text.utf16() + at, label))
             return at;
     }
     return -1;
@@ -112,7 +94,7 @@ std::optional<qint32> statusLineSize(QStringView reply)
 {
     const QStringView status = u"+OK ";
     const QStringView line = statusLine(reply);
-    if (!line.startsWith(status, Qt::CaseInsensitive))
+    if (!startsWithIgnoringAsciiCase(line, status))
         return std::nullopt;
     QStringView field = line.sliced(status.size());
     if (const qsizetype blank = field.indexOf(u' '); blank >= 0)
@@ -128,7 +110,7 @@ std::optional<qint32> statusLineSize(QStringView reply)
 QHash<qint32, qint32> listSizes(QStringView listReply)
 {
     QHash<qint32, qint32> sizes;
-    if (!listReply.startsWith(u"+OK", Qt::CaseInsensitive))
+    if (!startsWithIgnoringAsciiCase(listReply, u"+OK"))
         return sizes;
     const auto lines = listReply.split(lineEnd);
     // The first line is the status line; the closing "." or the end of what arrived ends the list.

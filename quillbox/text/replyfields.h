@@ -17,8 +17,8 @@ QString cutField(QStringView reply, QStringView label, qsizetype skip, QStringVi
 // number. A count that is negative, unreadable or too large for 32 bits counts as no messages.
 qint32 messageCount(QStringView statReply);
 
-// The size in the status line of a reply ("+OK 1234 octets"): the number right after "+OK " (in
-// any case), up to the next blank or the end of the line. Nothing when the status line carries
+// The size in the status line of a reply ("+OK 1234 octets"): the number right after "+OK " (its
+// letters in either case), up to the next blank or the end of the line. Nothing when the status line carries
 // no number, or one that is negative or too large for 32 bits.
 std::optional<qint32> statusLineSize(QStringView reply);
 

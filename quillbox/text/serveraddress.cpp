@@ -1,5 +1,6 @@
 #include "text/serveraddress.h"
 
+#include "text/asciicase.h"
 #include "text/numbers.h"
 
 namespace {
@@ -82,9 +83,9 @@ std::optional<ServerAddress> parseServerAddress(QStringView text)
 
     const QStringView scheme = text.first(schemeAt);
     bool implicitTls = false;
-    if (scheme.compare(u"pop3s", Qt::CaseInsensitive) == 0)
+    if (equalsIgnoringAsciiCase(scheme, u"pop3s"))
         implicitTls = true;
-    else if (scheme.compare(u"pop3", Qt::CaseInsensitive) != 0)
+    else if (!equalsIgnoringAsciiCase(scheme, u"pop3"))
         return std::nullopt;
 
     QStringView authority = text.sliced(schemeAt + schemeEnd.size());
