@@ -54,7 +54,6 @@ public:
     void setReplyTimeout(int milliseconds);
     Pop3Session &session() const { return *pop3; }
     const QVector<MessageEntry> &messages() const { return Messages; }
-    ConnectionState connectionState() const { return state; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
