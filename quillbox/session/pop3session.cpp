@@ -15,12 +15,6 @@ const QByteArray LineEnd = QByteArrayLiteral("\r\n");
 // the status line's own.
 const QByteArray ClosingLine = QByteArrayLiteral("\r\n.\r\n");
 const QString Quit = QStringLiteral("QUIT");
-
-// Windows Sockets numbers, as the socket layer uses them.
-constexpr int invalidArgument = 10022;
-constexpr int notConnected = 10057;
-constexpr int connectionReset = 10054;
-constexpr int timedOut = 10060;
 }
 
 Pop3Session::Pop3Session(QObject *parent)
@@ -76,7 +70,7 @@ Pop3Reply Pop3Session::open(const QString &server)
 
     const auto address = parseServerAddress(server);
     if (!address) {
-        failSocket(invalidArgument, tr("The server address \"%1\" is not a host name, host:port or "
+        failSocket(winsock::invalidArgument, tr("The server address \"%1\" is not a host name, host:port or "
                                        "[IPv6 address]:port").arg(server));
         return next();
     }
@@ -145,7 +139,7 @@ void Pop3Session::flush()
     const bool sent = tcpIn->SendData(outgoing);
     outgoing.clear();
     if (!sent)
-        failSocket(notConnected, tr("The connection is closed"));
+        failSocket(winsock::notConnected, tr("The connection is closed"));
 }
 
 Pop3Reply Pop3Session::next()
@@ -233,7 +227,7 @@ void Pop3Session::onClosed()
         wake();
         return;
     }
-    failSocket(connectionReset, pending.isEmpty()
+    failSocket(winsock::connectionReset, pending.isEmpty()
                                     ? tr("The server closed the connection")
                                     : tr("The server closed the connection before its reply was complete"));
 }
@@ -441,11 +435,11 @@ void Pop3Session::checkClock()
     if (clockHeld)
         return;
     if (sinceData.elapsed() >= replyTimeoutMs) {
-        failSocket(timedOut, tr("No reply from the server within %1 seconds").arg(replyTimeoutMs / 1000.0));
+        failSocket(winsock::timedOut, tr("No reply from the server within %1 seconds").arg(replyTimeoutMs / 1000.0));
         return;
     }
     // A server that sends a byte now and then never falls quiet; the whole reply has a deadline.
     const qint64 allowedMs = 2LL * replyTimeoutMs + partial.received * 1000 / MinimumBytesPerSecond;
     if (sinceStart.elapsed() >= allowedMs)
-        failSocket(timedOut, tr("The server's reply was not complete within %1 seconds").arg(allowedMs / 1000.0));
+        failSocket(winsock::timedOut, tr("The server's reply was not complete within %1 seconds").arg(allowedMs / 1000.0));
 }

@@ -7,25 +7,6 @@
 
 namespace {
 
-// Windows Sockets error numbers, so that the status log reads the same on every system.
-namespace winsock {
-constexpr int accessDenied = 10013;
-constexpr int alreadyInProgress = 10037;
-constexpr int messageTooLong = 10040;
-constexpr int addressFamilyNotSupported = 10047;
-constexpr int addressInUse = 10048;
-constexpr int addressNotAvailable = 10049;
-constexpr int networkDown = 10050;
-constexpr int networkUnreachable = 10051;
-constexpr int connectionAborted = 10053;
-constexpr int connectionReset = 10054;
-constexpr int noBufferSpace = 10055;
-constexpr int timedOut = 10060;
-constexpr int connectionRefused = 10061;
-constexpr int hostUnreachable = 10065;
-constexpr int hostNotFound = 11001;
-} // namespace winsock
-
 // QAbstractSocket folds several system errors into NetworkError; its text tells them apart.
 SocketControl::Failure networkFailure(const QString &text)
 {

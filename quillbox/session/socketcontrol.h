@@ -12,6 +12,27 @@
 
 class QSslSocket;
 
+// Windows Sockets error numbers, so that the status log reads the same on every system.
+namespace winsock {
+constexpr int accessDenied = 10013;
+constexpr int invalidArgument = 10022;
+constexpr int alreadyInProgress = 10037;
+constexpr int messageTooLong = 10040;
+constexpr int addressFamilyNotSupported = 10047;
+constexpr int addressInUse = 10048;
+constexpr int addressNotAvailable = 10049;
+constexpr int networkDown = 10050;
+constexpr int networkUnreachable = 10051;
+constexpr int connectionAborted = 10053;
+constexpr int connectionReset = 10054;
+constexpr int noBufferSpace = 10055;
+constexpr int notConnected = 10057;
+constexpr int timedOut = 10060;
+constexpr int connectionRefused = 10061;
+constexpr int hostUnreachable = 10065;
+constexpr int hostNotFound = 11001;
+} // namespace winsock
+
 // The session's event-driven TCP client (`tcpIn`). It connects, sends and receives bytes, and
 // reports what happens through events: data waiting, the peer's close, a finished TLS upgrade, and
 // errors numbered like Windows Sockets errors so that the status log reads the same on every system.
