@@ -39,7 +39,7 @@ public:
     static constexpr qsizetype MultilineDrainLimit = 64 * 1024 * 1024; // read past the cap at most
     static constexpr qsizetype TextCeiling = 256 * 1024 * 1024;       // a body of unknown size
     static constexpr qsizetype StatusLineLimit = 64 * 1024;
-    static constexpr qint64 MinimumBytesPerSecond = 16 * 1024;        // once the deadline has passed
+    static constexpr qint64 MinimumBytesPerSecond = 16 * 1024;        // a long reply's deadline grows by it
     static constexpr int StopGraceMs = 1000;
 
     explicit Pop3Session(QObject *parent = nullptr);
@@ -63,11 +63,11 @@ public:
     // failed; the connection is then closed and the reason logged.
     bool startTls();
 
-    // Sends a command; its reply is read by next() after the replies to the commands before it.
-    // `expectedSize` is the size a body is expected to have, when known.
     // Which replies go to the status log: every status line, and multi-line replies that are
     // refused, unless only a success is worth a line.
     enum class Logging { Always, SuccessOnly };
+    // Sends a command; its reply is read by next() after the replies to the commands before it.
+    // `expectedSize` is the size a body is expected to have, when known.
     void send(const QString &command, Shape shape, qint64 expectedSize = -1,
               Logging logging = Logging::Always);
     // Waits for the reply to the oldest command sent and not yet answered.

@@ -317,6 +317,10 @@ Das Passwort trotzdem senden, an diesen Server von jetzt an?</translation>
         <source>***Quillbox: The password was not sent: %1 offers no encryption</source>
         <translation>***Quillbox: Das Passwort wurde nicht gesendet: %1 bietet keine Verschlüsselung an</translation>
     </message>
+    <message>
+        <source>unknown size</source>
+        <translation>unbekannter Größe</translation>
+    </message>
 </context>
 <context>
     <name>main</name>

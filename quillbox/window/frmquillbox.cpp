@@ -276,6 +276,11 @@ void frmQuillbox::Form_Load()
 void frmQuillbox::setState(ConnectionState next)
 {
     state = next;
+    // However a connection ends, what was fetched stays listed and no progress is shown.
+    if (state == ConnectionState::Disconnected) {
+        showPendingSubjects();
+        showProgress({});
+    }
     updateEnabledState();
 }
 

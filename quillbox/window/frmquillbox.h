@@ -105,7 +105,7 @@ private:
     QString rememberedPassword();
     QString moveOlderPassword(const QString &slot);
     QString passwordWithoutSecretStore(const QString &reason);
-    void dropClearPassword();
+    void settleOlderPasswords();
     void forgetPassword(const QString &slot);
     bool flushSettings();
     void tellPasswordNotRemembered(const QString &reason);
@@ -121,6 +121,7 @@ private:
     void Form_Unload();
     std::optional<Pop3Reply> commandStep(const QString &command, Pop3Session::Shape shape,
                                          const Refusal &refusal);
+    void endAfterRefusal(const Refusal &refusal);
     bool stopAfterReply(const Pop3Reply &reply);
     void listHeader(const Pop3Reply &reply, MessageEntry &entry);
     void showPendingSubjects();

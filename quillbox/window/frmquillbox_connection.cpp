@@ -50,8 +50,7 @@ bool frmQuillbox::Login()
     // The greeting and the account name: a refusal is noted before the disconnection.
     const Refusal beforePassword{QStringLiteral("Quillbox: Login failure!"), {}, {}};
     if (!greeting.ok()) {
-        appendStatus(beforePassword.noteBeforeQuit);
-        endConnection(true);
+        endAfterRefusal(beforePassword);
         return false;
     }
     setState(ConnectionState::LoggingIn);
@@ -219,8 +218,6 @@ void frmQuillbox::endConnection(bool askWhenQuitFails)
             return;
         }
     }
-    showPendingSubjects();
-    showProgress({});
     setState(ConnectionState::Disconnected);
 }
 
@@ -235,6 +232,12 @@ std::optional<Pop3Reply> frmQuillbox::commandStep(const QString &command, Pop3Se
         return std::nullopt;
     if (reply.ok())
         return reply;
+    endAfterRefusal(refusal);
+    return std::nullopt;
+}
+
+void frmQuillbox::endAfterRefusal(const Refusal &refusal)
+{
     if (!refusal.noteBeforeQuit.isEmpty())
         appendStatus(refusal.noteBeforeQuit);
     endConnection(true);
@@ -242,7 +245,6 @@ std::optional<Pop3Reply> frmQuillbox::commandStep(const QString &command, Pop3Se
         appendStatus(refusal.noteAfterQuit);
     if (!refusal.boxAfterQuit.isEmpty())
         MsgBox(this, refusal.boxAfterQuit);
-    return std::nullopt;
 }
 
 // After a reply: whether the conversation ends here. A broken connection has ended already (the
@@ -250,8 +252,6 @@ std::optional<Pop3Reply> frmQuillbox::commandStep(const QString &command, Pop3Se
 bool frmQuillbox::stopAfterReply(const Pop3Reply &reply)
 {
     if (reply.broken()) {
-        showPendingSubjects();   // what was fetched stays listed
-        showProgress({});
         setState(ConnectionState::Disconnected);
         return true;
     }

@@ -29,10 +29,14 @@ void frmQuillbox::ShowBody(qint32 n)
         return;
     }
     ServerHandler handler(*this);
-    const QString expected = QLocale().formattedDataSize(Messages[n].Bytes);
-    const auto progress = connect(pop3, &Pop3Session::progress, this, [this, n, expected](qint64 received) {
-        if (sinceProgressShown.elapsed() >= 100)
-            showProgress(tr("message %1: %2 of %3").arg(n).arg(QLocale().formattedDataSize(received), expected));
+    const auto progress = connect(pop3, &Pop3Session::progress, this, [this, n](qint64 received, qint64 expected) {
+        if (sinceProgressShown.elapsed() < 100)
+            return;
+        const QLocale locale;
+        showProgress(tr("message %1: %2 of %3")
+                         .arg(n)
+                         .arg(locale.formattedDataSize(received),
+                              expected > 0 ? locale.formattedDataSize(expected) : tr("unknown size")));
     });
     sinceProgressShown.start();
     const Pop3Reply reply = pop3->exchange(QStringLiteral("RETR %1").arg(n), Shape::Text, Messages[n].Bytes);

@@ -90,10 +90,8 @@ void frmQuillbox::GetINI()
         mod.PW = rememberedPassword();
     } else {
         mod.PW = txtPW->text();
-        if (!olderPasswordsSettled) {
-            dropClearPassword();   // not to be remembered, so not kept in the clear either
-            olderPasswordsSettled = true;
-        }
+        if (!olderPasswordsSettled)
+            settleOlderPasswords();   // not to be remembered, so not kept in the clear either
     }
     mod.Configured = !mod.Server.isEmpty() && !mod.ID.isEmpty() && !mod.PW.isEmpty();
 
@@ -114,10 +112,8 @@ QString frmQuillbox::rememberedPassword()
     const SecretStore::ReadResult remembered = secrets.readSecret(slot);
     switch (remembered.status) {
     case SecretStore::Status::Found:
-        if (!olderPasswordsSettled) {
-            dropClearPassword();
-            olderPasswordsSettled = true;
-        }
+        if (!olderPasswordsSettled)
+            settleOlderPasswords();
         return remembered.secret;
     case SecretStore::Status::Missing:
         return olderPasswordsSettled ? QString() : moveOlderPassword(slot);
@@ -143,8 +139,7 @@ QString frmQuillbox::moveOlderPassword(const QString &slot)
     }
     if (shared.status == SecretStore::Status::Found)
         forgetPassword(OlderPasswordKey);
-    dropClearPassword();
-    olderPasswordsSettled = true;
+    settleOlderPasswords();
     return older;
 }
 
@@ -157,9 +152,11 @@ QString frmQuillbox::passwordWithoutSecretStore(const QString &reason)
     return clear.isEmpty() ? txtPW->text() : clear;
 }
 
-// Takes a password that an older version left in the clear out of the settings file at once.
-void frmQuillbox::dropClearPassword()
+// The older versions' passwords are dealt with for this run: one left in the clear goes out of
+// the settings file at once.
+void frmQuillbox::settleOlderPasswords()
 {
+    olderPasswordsSettled = true;
     if (clearPassword(store).isEmpty())
         return;
     store.DeleteSetting(User, OlderPasswordKey);
