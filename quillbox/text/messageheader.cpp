@@ -1,37 +1,15 @@
 #include "text/messageheader.h"
 
+#include "text/gmimesetup.h"
+
 #include <QByteArray>
 #include <QRegularExpression>
 
-#include <gmime/gmime.h>
 #include <iconv.h>
 
 #include <utility>
 
 namespace {
-
-// GMime is set up once per process, by whichever thread reads a header first. Its options say how
-// to read 8-bit text: GMime takes the first of these charsets that reads every byte, and Latin-1
-// reads any byte.
-GMimeParserOptions *gmimeOptions()
-{
-    static GMimeParserOptions *const options = [] {
-        g_mime_init();
-        GMimeParserOptions *made = g_mime_parser_options_new();
-        const char *fallback[] = {"UTF-8", "windows-1252", "iso-8859-1", nullptr};
-        g_mime_parser_options_set_fallback_charsets(made, fallback);
-        return made;
-    }();
-    return options;
-}
-
-// Takes over a string that GMime made.
-QByteArray taken(char *gmimeString)
-{
-    const QByteArray copy(gmimeString);
-    g_free(gmimeString);
-    return copy;
-}
 
 bool isBlank(char c)
 {
@@ -86,7 +64,7 @@ QString decodedByGMime(QByteArrayView text)
 {
     const QByteArray terminated = text.toByteArray();
     return QString::fromUtf8(
-        taken(g_mime_utils_header_decode_text(gmimeOptions(), terminated.constData())));
+        takeGMimeString(g_mime_utils_header_decode_text(gmimeParserOptions(), terminated.constData())));
 }
 
 // The unfolded value with its encoded words decoded, but for those that GMime would garble.
@@ -122,12 +100,12 @@ QString blanksAfterColon(QByteArrayView folded)
 // A field from what follows its colon up to the end of its last line, folds and all.
 HeaderField fieldFrom(QByteArrayView folded)
 {
-    const QByteArray value = taken(g_mime_utils_header_unfold(folded.toByteArray().constData()));
+    const QByteArray value = takeGMimeString(g_mime_utils_header_unfold(folded.toByteArray().constData()));
     if (value.isEmpty())
         return {.present = true, .shown = {}, .raw = {}};
     const QString blanks = blanksAfterColon(folded);
     const QByteArray raw =
-        taken(g_mime_utils_decode_8bit(gmimeOptions(), value.constData(), size_t(value.size())));
+        takeGMimeString(g_mime_utils_decode_8bit(gmimeParserOptions(), value.constData(), size_t(value.size())));
     return {.present = true,
             .shown = blanks + decodedText(value),
             .raw = blanks + QString::fromUtf8(raw)};
