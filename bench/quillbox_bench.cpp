@@ -2,11 +2,11 @@
 // POP3 server on 127.0.0.1 that bench/run started. Measures the time from pressing Connect until the
 // list holds every subject, the time from double-clicking the last (big) message until its body is
 // shown, and the process's peak memory. Prints one line of JSON.
-#include "platform/settingsstore.h"
+#include "stores/settingsstore.h"
 #include "platform/textview.h"
 #include "support/memorysecretstore.h"
 #include "window/frmquillbox.h"
-#include "window/modquillbox.h"
+#include "account/modquillbox.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -74,10 +74,10 @@ int main(int argc, char *argv[])
     measure("body view: 20 M characters of ordinary lines", [&] { showBody(ordinary); });
 
     const QString digits(16'000'000, u'7');
-    const QString sizeReply = u"+OK "_s + digits + u" octets\r\n"_s;
+    const QByteArray sizeLine = "+OK " + digits.toLatin1() + " octets";
     const QString zerosThenOne = u"0."_s + QString(16'000'000, u'0') + u"1e16000001"_s;
     measure("number: 16 M digits", [&] { leadingNumber(digits); });
     measure("number: 16 M zeros after the point, then 1", [&] { leadingNumber(zerosThenOne); });
-    measure("status line size of 16 M digits", [&] { statusLineSize(sizeReply); });
+    measure("status line size of 16 M digits", [&] { statusLineSize(sizeLine); });
     return 0;
 }

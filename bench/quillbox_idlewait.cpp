@@ -1,10 +1,10 @@
 // How much processor time Quillbox uses while it waits for a server that does not answer: the
 // server accepts the connection and never sends its greeting, and the window waits out its reply
 // time limit. Prints the wall and processor seconds of that wait as one JSON line.
-#include "platform/settingsstore.h"
+#include "stores/settingsstore.h"
 #include "support/memorysecretstore.h"
 #include "window/frmquillbox.h"
-#include "window/modquillbox.h"
+#include "account/modquillbox.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
     secrets.secrets.insert(QStringLiteral("PW"), QStringLiteral("unused"));
     modQuillbox settings;
     frmQuillbox window(settings, store, secrets);
-    window.setReplyTimeout(seconds * 1000);
+    window.mailboxModel().session().setReplyTimeout(seconds * 1000);
     window.show();
 
     QElapsedTimer clock;

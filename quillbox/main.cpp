@@ -1,7 +1,7 @@
-#include "platform/keychainsecretstore.h"
-#include "platform/settingsstore.h"
+#include "stores/keychainsecretstore.h"
+#include "stores/settingsstore.h"
 #include "window/frmquillbox.h"
-#include "window/modquillbox.h"
+#include "account/modquillbox.h"
 
 #include "startup/commandline.h"
 #include "startup/translations.h"

@@ -11,8 +11,9 @@
 #include "stopsignals.h"
 
 #include "dovecot/dovecotserver.h"
-#include "platform/keychainsecretstore.h"
-#include "platform/settingsstore.h"
+#include "account/accountsettings.h"
+#include "stores/keychainsecretstore.h"
+#include "stores/settingsstore.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -36,15 +37,16 @@ int fail(const QString &reason)
 std::optional<QString> writeProfile(const DovecotServer &server)
 {
     SettingsStore store;
-    store.SaveSetting(QStringLiteral("Server"), QStringLiteral("Address"),
-                      QStringLiteral("127.0.0.1:%1").arg(server.port()));
-    store.SaveSetting(QStringLiteral("User"), QStringLiteral("ID"), server.user());
-    store.SaveSetting(QStringLiteral("User"), QStringLiteral("PersistPW"), QStringLiteral("1"));
-    if (auto problem = store.Flush())
-        return problem;
     KeychainSecretStore secrets(QStringLiteral("Quillbox"));
-    if (const QString problem = secrets.writeSecret(QStringLiteral("PW"), server.password()); !problem.isEmpty())
-        return QStringLiteral("The keychain did not take the password: %1").arg(problem);
+    AccountSettings settings(store, secrets);
+    modQuillbox account;
+    account.Server = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    account.ID = server.user();
+    account.PW = server.password();
+    account.PersistPW = 1;
+    AccountSettings::Notices notices;
+    if (!settings.save(account, notices) || !notices.isEmpty())
+        return notices.join(u'\n');
     return std::nullopt;
 }
 }

@@ -1,6 +1,5 @@
 #include "session/pop3session.h"
 
-#include "text/capabilities.h"
 #include "text/replyfields.h"
 #include "text/serveraddress.h"
 #include "text/statusline.h"
@@ -14,7 +13,6 @@ const QByteArray LineEnd = QByteArrayLiteral("\r\n");
 // A multi-line reply ends with a line of a single "." (RFC 1939); the line end before it may be
 // the status line's own.
 const QByteArray ClosingLine = QByteArrayLiteral("\r\n.\r\n");
-const QString Quit = QStringLiteral("QUIT");
 }
 
 Pop3Session::Pop3Session(QObject *parent)
@@ -67,6 +65,7 @@ Pop3Reply Pop3Session::open(const QString &server)
     stopping = false;
     clockHeld = false;
     ended = false;
+    failure.clear();
 
     const auto address = parseServerAddress(server);
     if (!address) {
@@ -74,7 +73,7 @@ Pop3Reply Pop3Session::open(const QString &server)
                                        "[IPv6 address]:port").arg(server));
         return next();
     }
-    serverName = QStringLiteral("%1:%2").arg(address->host).arg(address->port);
+    serverName = ::serverKey(server);
     pending.enqueue({});   // the greeting
     const auto refused = tcpIn->Connect(address->host, address->port,
                                         address->implicitTls ? SocketControl::Security::ImplicitTls
@@ -82,16 +81,6 @@ Pop3Reply Pop3Session::open(const QString &server)
     if (refused)
         failSocket(refused->number, refused->description);
     return next();
-}
-
-std::optional<Capabilities> Pop3Session::capabilities()
-{
-    // Servers that know no CAPA refuse it; that is no failure worth a line in the log.
-    send(QStringLiteral("CAPA"), Shape::Multiline, -1, Logging::SuccessOnly);
-    const Pop3Reply reply = next();
-    if (reply.broken())
-        return std::nullopt;
-    return reply.ok() ? parseCapabilities(reply.bytes) : Capabilities{};
 }
 
 bool Pop3Session::startTls()
@@ -110,7 +99,8 @@ bool Pop3Session::startTls()
     return encrypted && !ended;
 }
 
-void Pop3Session::send(const QString &command, Shape shape, qint64 expectedSize, Logging logging)
+void Pop3Session::send(Pop3Command command, const QString &line, Shape shape, qint64 expectedSize,
+                       Logging logging)
 {
     // Data that no command asked for is dropped before a new conversation step.
     if (pending.isEmpty() && answered.isEmpty()) {
@@ -120,10 +110,10 @@ void Pop3Session::send(const QString &command, Shape shape, qint64 expectedSize,
     // Nothing goes out on a connection that is gone, and nothing after "QUIT".
     if (ended || quitting)
         return;
-    pending.enqueue({command, shape, expectedSize, logging});
+    pending.enqueue({command, line, shape, expectedSize, logging});
     // Commands go out together, when the caller starts to wait or at the latest on the next turn
     // of the event loop: several pipelined commands cost one write.
-    outgoing.append(command.toUtf8());
+    outgoing.append(line.toUtf8());
     outgoing.append(LineEnd);
     if (!flushQueued) {
         flushQueued = true;
@@ -147,18 +137,22 @@ Pop3Reply Pop3Session::next()
     flush();
     if (answered.isEmpty() && !pending.isEmpty())
         waitUntil([this] { return !answered.isEmpty() || ended; });
-    if (answered.isEmpty())
-        return {};   // broken
+    if (answered.isEmpty()) {
+        Pop3Reply broken;
+        broken.reason = failure;
+        return broken;
+    }
     Answered taken = answered.dequeue();
-    const bool drained = quitting && taken.reply.command != Quit;
+    const bool drained = quitting && taken.reply.command != Pop3Command::Quit;
     if (!drained && !taken.logLine.isEmpty())
         emit logged(taken.logLine);
     return std::move(taken.reply);
 }
 
-Pop3Reply Pop3Session::exchange(const QString &command, Shape shape, qint64 expectedSize)
+Pop3Reply Pop3Session::exchange(Pop3Command command, const QString &line, Shape shape, qint64 expectedSize,
+                                Logging logging)
 {
-    send(command, shape, expectedSize);
+    send(command, line, shape, expectedSize, logging);
     return next();
 }
 
@@ -166,7 +160,7 @@ Pop3Reply Pop3Session::quit()
 {
     if (stopping)
         sinceStop.start();   // the farewell, too, gets only the short grace
-    send(Quit, Shape::Status);
+    send(Pop3Command::Quit, QStringLiteral("QUIT"), Shape::Status);
     quitting = true;
     // The replies still in flight come first; they are read and dropped. Each turn takes one
     // reply off the queues or ends the conversation.
@@ -215,12 +209,12 @@ void Pop3Session::onClosed()
     onDataArrival();   // what the server sent before it closed
     if (ended)
         return;
-    if (quitting && (pending.isEmpty() || (pending.size() == 1 && pending.head().command == Quit))) {
+    if (quitting && (pending.isEmpty() || (pending.size() == 1 && pending.head().command == Pop3Command::Quit))) {
         if (!pending.isEmpty()) {
             // Closing without a farewell still ends the conversation as asked.
             partial = Partial();
             partial.reply.outcome = Pop3Reply::Outcome::Ok;
-            partial.reply.command = Quit;
+            partial.reply.command = Pop3Command::Quit;
             complete();
         }
         ended = true;
@@ -284,16 +278,19 @@ bool Pop3Session::readFront(const Pending &front)
         partial.statusRead = true;
         partial.loggedLine = QString::fromUtf8(withEnd);
         partial.reply.command = front.command;
+        partial.reply.commandLine = front.line;
         partial.reply.statusLine = QString::fromUtf8(line);
         const StatusKind kind = statusKind(line);
         partial.reply.outcome = kind == StatusKind::Ok ? Pop3Reply::Outcome::Ok
                                                        : Pop3Reply::Outcome::Refused;
+        if (kind == StatusKind::Ok)
+            partial.reply.size = statusLineSize(line);
         if (front.shape == Shape::Status || kind == StatusKind::Error)
             return true;
         if (kind == StatusKind::Neither) {
             // Where such a reply would end cannot be known: the conversation cannot go on.
             fail(tr("***Quillbox: The reply to %1 is not a POP3 reply: %2")
-                     .arg(front.command, partial.reply.statusLine.left(200)));
+                     .arg(front.line, partial.reply.statusLine.left(200)));
             return false;
         }
         startBody(front, withEnd);
@@ -325,7 +322,7 @@ void Pop3Session::startBody(const Pending &front, QByteArrayView statusLine)
     }
     // A body may be as large as announced, with room for the dots and line ends added on the
     // way; without a size, up to a generous ceiling.
-    const qint64 announced = statusLineSize(QString::fromLatin1(statusLine)).value_or(-1);
+    const qint64 announced = partial.reply.size.value_or(-1);
     partial.expected = announced > 0 ? announced : front.expectedSize;
     partial.limit = partial.expected > 0 ? qMin<qint64>(2 * partial.expected + 1024 * 1024, TextCeiling)
                                          : TextCeiling;
@@ -344,7 +341,7 @@ void Pop3Session::keep(const Pending &front, QByteArrayView piece)
     if (front.shape == Shape::Text) {
         if (partial.received > partial.limit) {
             fail(tr("***Quillbox: The reply to %1 is larger than %2 bytes; the connection was closed")
-                     .arg(front.command).arg(partial.limit));
+                     .arg(front.line).arg(partial.limit));
             return;
         }
         appendText(piece);
@@ -358,7 +355,7 @@ void Pop3Session::keep(const Pending &front, QByteArrayView piece)
         return;
     partial.reply.cut = true;
     if (partial.received > MultilineDrainLimit)
-        fail(tr("***Quillbox: The reply to %1 does not end; the connection was closed").arg(front.command));
+        fail(tr("***Quillbox: The reply to %1 does not end; the connection was closed").arg(front.line));
 }
 
 void Pop3Session::appendText(QByteArrayView piece)
@@ -378,7 +375,7 @@ void Pop3Session::complete()
     QString logLine = logIt ? partial.loggedLine : QString();
     if (partial.reply.cut)
         logLine = tr("***Quillbox: The reply to %1 is longer than %2 MB; only its beginning is kept")
-                      .arg(front.command).arg(MultilineCap / (1024 * 1024));
+                      .arg(front.line).arg(MultilineCap / (1024 * 1024));
     answered.enqueue({std::move(partial.reply), logLine});
     partial = Partial();
 }
@@ -388,6 +385,7 @@ void Pop3Session::fail(const QString &line)
     if (ended)
         return;
     ended = true;
+    failure = line;
     tcpIn->Abort();
     dropConversation();
     emit logged(line);

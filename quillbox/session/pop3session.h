@@ -2,7 +2,6 @@
 
 #include "session/socketcontrol.h"
 #include "session/pop3reply.h"
-#include "text/capabilities.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -56,9 +55,6 @@ public:
 
     // Connects to the server named by the Server setting and waits for its greeting.
     Pop3Reply open(const QString &server);
-    // What the server offers, from "CAPA"; none when it does not know the command, nothing when
-    // the connection broke.
-    std::optional<Capabilities> capabilities();
     // After "STLS" was accepted: the TLS handshake, with the certificate verified. False when it
     // failed; the connection is then closed and the reason logged.
     bool startTls();
@@ -66,13 +62,15 @@ public:
     // Which replies go to the status log: every status line, and multi-line replies that are
     // refused, unless only a success is worth a line.
     enum class Logging { Always, SuccessOnly };
-    // Sends a command; its reply is read by next() after the replies to the commands before it.
-    // `expectedSize` is the size a body is expected to have, when known.
-    void send(const QString &command, Shape shape, qint64 expectedSize = -1,
+    // Sends a command line (the commands themselves are in pop3commands.h); its reply is read by
+    // next() after the replies to the commands before it. `expectedSize` is the size a body is
+    // expected to have, when known.
+    void send(Pop3Command command, const QString &line, Shape shape, qint64 expectedSize = -1,
               Logging logging = Logging::Always);
     // Waits for the reply to the oldest command sent and not yet answered.
     Pop3Reply next();
-    Pop3Reply exchange(const QString &command, Shape shape, qint64 expectedSize = -1);
+    Pop3Reply exchange(Pop3Command command, const QString &line, Shape shape, qint64 expectedSize = -1,
+                       Logging logging = Logging::Always);
     // Ends the conversation: "QUIT" goes out after the commands still in flight, whose replies are
     // read and dropped, and the connection is closed once the farewell is in. The reply to QUIT
     // counts as accepted when the server just closes the connection.
@@ -104,7 +102,8 @@ signals:
 
 private:
     struct Pending {
-        QString command;
+        Pop3Command command = Pop3Command::Greeting;
+        QString line;
         Shape shape = Shape::Status;
         qint64 expectedSize = -1;
         Logging logging = Logging::Always;
@@ -160,6 +159,7 @@ private:
     bool quitting = false;
     bool stopping = false;
     bool clockHeld = false;
+    QString failure;              // why the conversation ended, as logged
 
     QEventLoop *activeWait = nullptr;
     int replyTimeoutMs = 60000;

@@ -2,7 +2,8 @@
 #include "support/memorysecretstore.h"
 #include "support/messageboxanswerer.h"
 
-#include "platform/settingsstore.h"
+#include "account/accountsettings.h"
+#include "stores/settingsstore.h"
 #include "platform/tabstrip.h"
 #include "platform/textview.h"
 #include "window/frmquillbox.h"
@@ -18,7 +19,7 @@
 namespace {
 const QString User = QStringLiteral("User");
 const QString Server = QStringLiteral("Server");
-const QString AnnsSlot = QStringLiteral("ann@pop.example.org");
+const QString AnnsSlot = QStringLiteral("ann@pop.example.org:110");
 }
 
 class AccountSettingsTest : public QObject
@@ -48,8 +49,8 @@ class AccountSettingsTest : public QObject
         // The secret-store slot of the stored account.
         QString slot() const
         {
-            return passwordKey(store->GetSetting(User, QStringLiteral("ID"), {}),
-                               store->GetSetting(Server, QStringLiteral("Address"), {}));
+            return AccountSettings::passwordSlot(store->GetSetting(User, QStringLiteral("ID"), {}),
+                                                 store->GetSetting(Server, QStringLiteral("Address"), {}));
         }
         frmQuillbox &open()
         {
@@ -250,9 +251,9 @@ private slots:
         QTest::newRow("unchanged") << "pop.example.org" << "ann" << true << QStringList{AnnsSlot};
         QTest::newRow("remembering turned off") << "pop.example.org" << "ann" << false << QStringList{};
         QTest::newRow("server changed")
-            << "pop2.example.org" << "ann" << true << QStringList{QStringLiteral("ann@pop2.example.org")};
+            << "pop2.example.org" << "ann" << true << QStringList{QStringLiteral("ann@pop2.example.org:110")};
         QTest::newRow("account changed")
-            << "pop.example.org" << "bob" << true << QStringList{QStringLiteral("bob@pop.example.org")};
+            << "pop.example.org" << "bob" << true << QStringList{QStringLiteral("bob@pop.example.org:110")};
     }
 
     void savedPasswordFollowsTheChoice()
@@ -319,11 +320,21 @@ private slots:
             QVERIFY(answerer.seen.first().contains(QStringLiteral("stays there")));
     }
 
-    void sharedSlotOfOlderVersionsIsCarriedOverOnce()
+    // Older versions kept the password in one slot for every account, and later in a slot named
+    // after the server setting as typed.
+    void slotOfOlderVersionsIsCarriedOverOnce_data()
     {
+        QTest::addColumn<QString>("olderSlot");
+        QTest::newRow("one slot for every account") << "PW";
+        QTest::newRow("named after the setting as typed") << "ann@pop.example.org";
+    }
+
+    void slotOfOlderVersionsIsCarriedOverOnce()
+    {
+        QFETCH(QString, olderSlot);
         Fixture f;
         f.storedAccount(QStringLiteral("1"));
-        f.secrets.secrets.insert(QStringLiteral("PW"), QStringLiteral("shared-secret"));
+        f.secrets.secrets.insert(olderSlot, QStringLiteral("shared-secret"));
         f.open();
         QCOMPARE(f.box("txtPW")->text(), QStringLiteral("shared-secret"));
         QCOMPARE(f.secrets.secrets, (QHash<QString, QString>{{AnnsSlot, QStringLiteral("shared-secret")}}));

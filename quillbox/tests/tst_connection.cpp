@@ -4,7 +4,7 @@
 #include "support/scriptedpop3server.h"
 #include "support/windowsession.h"
 
-#include "platform/settingsstore.h"
+#include "stores/settingsstore.h"
 #include "window/frmquillbox.h"
 
 #include <QListWidget>
@@ -39,7 +39,7 @@ struct Session : ListeningServer, WindowSession {
         : WindowSession(QStringLiteral("127.0.0.1:%1").arg(server.port()), QStringLiteral("ann"),
                         QStringLiteral("pw"))
     {
-        window->setReplyTimeout(3000);
+        window->mailboxModel().session().setReplyTimeout(3000);
     }
 
     bool buttons(bool connect, bool dc, bool del, bool rset) const
@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(s.list()->count(), 3);
         QCOMPARE(s.list()->item(0)->text(), QStringLiteral(" First"));
         QCOMPARE(s.list()->item(2)->text(), QStringLiteral(" Third"));
-        QCOMPARE(s.window->messages().size(), 4);
+        QCOMPARE(s.window->mailboxModel().messages().size(), 4);
         QCOMPARE(s.list()->currentRow(), 0);
         QCOMPARE(s.text("txtFrom"), QStringLiteral(" Ann <ann@example.org>"));
         QCOMPARE(s.text("txtDate"), QStringLiteral(" Mon, 7 Dec 2026 10:00:00 +0000"));
@@ -231,8 +231,8 @@ private slots:
         QCOMPARE(s.server.receivedLines(),
                  (QStringList{QStringLiteral("CAPA"), QStringLiteral("USER ann"), QStringLiteral("PASS pw"),
                               QStringLiteral("STAT"), top(1), QStringLiteral("LIST"), top(2)}));
-        QCOMPARE(s.window->messages().at(1).Bytes, 300);
-        QCOMPARE(s.window->messages().at(2).Bytes, 400);
+        QCOMPARE(s.window->mailboxModel().messages().at(1).Bytes, 300);
+        QCOMPARE(s.window->mailboxModel().messages().at(2).Bytes, 400);
         QCOMPARE(s.text("txtBytes"), QStringLiteral("300"));
         s.click("cmdDC");
         QVERIFY(s.server.scriptFinished());
@@ -355,9 +355,7 @@ private slots:
             closedPort = probe.serverPort();
         }
         const QString closedServer = QStringLiteral("127.0.0.1:%1").arg(closedPort);
-        s.store.SaveSetting(QStringLiteral("Server"), QStringLiteral("Address"), closedServer);
-        QVERIFY(!s.store.Flush());
-        s.secrets.secrets.insert(passwordKey(QStringLiteral("ann"), closedServer), QStringLiteral("pw"));
+        s.saveAccount(closedServer, QStringLiteral("ann"), QStringLiteral("pw"));
         s.click("cmdConnect");
         QVERIFY2(s.log().startsWith(QStringLiteral("***Quillbox: TCP/IP Error 10061: ")), qPrintable(s.log()));
         QVERIFY(s.buttons(true, false, false, false));
@@ -468,14 +466,14 @@ private slots:
         s.click("cmdConnect");
         s.click("cmdDelete");
         QVERIFY(s.buttons(false, true, false, true));
-        QVERIFY(s.window->messages().at(1).Deleted);
+        QVERIFY(s.window->mailboxModel().messages().at(1).Deleted);
         s.list()->setCurrentRow(1);
         QVERIFY(s.buttons(false, true, true, true));   // an unmarked message can be deleted
         s.list()->setCurrentRow(0);
         QVERIFY(s.buttons(false, true, false, true));
         s.click("cmdRset");
         QVERIFY(s.buttons(false, true, true, false));
-        QVERIFY(!s.window->messages().at(1).Deleted);
+        QVERIFY(!s.window->mailboxModel().messages().at(1).Deleted);
         s.click("cmdDC");
         QVERIFY(s.server.scriptFinished());
         QCOMPARE(s.list()->item(0)->text(), QStringLiteral(" First"));
@@ -583,7 +581,7 @@ private slots:
     {
         Session s;
         // The server takes the QUIT and then neither answers nor closes: the wait runs out of time.
-        s.window->setReplyTimeout(300);
+        s.window->mailboxModel().session().setReplyTimeout(300);
         s.server.conversation(QStringLiteral("S: +OK hi\nC: CAPA\nS: -ERR\nC: USER ann\nS: -ERR who?\nC: QUIT")).hold();
         MessageBoxAnswerer answerer(QMessageBox::Yes);
         s.click("cmdConnect");
@@ -627,7 +625,7 @@ private slots:
                                 headerOf(QStringLiteral("Fifth")) + QStringList(1300, QString(4000, u'y')));
         s.server.quit();
         const WhenReady disconnect(
-            [&] { return s.server.isHolding() && s.window->messages().size() == 3 && s.window->session().isWaiting(); },
+            [&] { return s.server.isHolding() && s.window->mailboxModel().messages().size() == 3 && s.window->mailboxModel().session().isWaiting(); },
             [&] {
                 s.click("cmdDC");
                 s.server.release();
@@ -696,7 +694,7 @@ private slots:
         Session s;
         // Short enough that a byte every 20 ms soon runs past the deadline, long enough that the
         // data never seems to stop.
-        s.window->setReplyTimeout(1000);
+        s.window->mailboxModel().session().setReplyTimeout(1000);
         playHostile(kind, s.server);
 
         s.click("cmdConnect");
@@ -711,7 +709,7 @@ private slots:
         QCOMPARE(s.list()->count(), listed);
         QCOMPARE(s.connected(), stillConnected);
         // What is kept of a header is no larger than the cap, and a failed body is not kept at all.
-        for (const MessageEntry &entry : s.window->messages()) {
+        for (const MessageEntry &entry : s.window->mailboxModel().messages()) {
             QVERIFY(entry.From.size() + entry.Subject.size() + entry.Date.size() <= Pop3Session::MultilineCap);
             QVERIFY(!entry.Retrieved);
             QVERIFY(entry.Body.isEmpty());
@@ -765,7 +763,7 @@ private slots:
         sent << QStringLiteral("QUIT");
 
         for (int round = 1; round <= 2; ++round) {
-            s.window->session().setLocalPeerPolicy([](const QHostAddress &) { return false; });
+            s.window->mailboxModel().session().setLocalPeerPolicy([](const QHostAddress &) { return false; });
             s.server.greeting(QStringLiteral("+OK POP3 server ready"),
                               stlsRefused ? QStringList{QStringLiteral("STLS"), QStringLiteral("USER")}
                                           : QStringList{QStringLiteral("USER")});
@@ -846,10 +844,10 @@ private slots:
         if (replyWithinGrace)
             sent << QStringLiteral("QUIT");
         bool bodyArriving = false;
-        QObject::connect(&s.window->session(), &Pop3Session::progress, &s.server, [&] { bodyArriving = true; });
+        QObject::connect(&s.window->mailboxModel().session(), &Pop3Session::progress, &s.server, [&] { bodyArriving = true; });
         const WhenReady disconnect(
             [&] {
-                return s.server.isHolding() && s.server.isClientConnected() && s.window->session().isWaiting()
+                return s.server.isHolding() && s.server.isClientConnected() && s.window->mailboxModel().session().isWaiting()
                     && (wait != Wait::Body || bodyArriving);
             },
             [&] {
@@ -867,7 +865,7 @@ private slots:
         QCOMPARE(s.server.receivedLines(), sent);
         QVERIFY(s.buttons(true, false, false, false));
         QVERIFY(!s.list()->isEnabled());
-        QVERIFY(!s.window->session().isConnected());
+        QVERIFY(!s.window->mailboxModel().session().isConnected());
         QTRY_VERIFY_WITH_TIMEOUT(!s.server.isClientConnected(), 2000);
         if (replyWithinGrace) {
             QVERIFY2(s.log().endsWith(QStringLiteral("+OK Bye\r\n")), qPrintable(s.log()));
@@ -879,7 +877,7 @@ private slots:
         }
         // A body is kept only when it came in whole.
         if (wait == Wait::Body) {
-            QCOMPARE(s.window->messages().at(1).Retrieved, replyWithinGrace);
+            QCOMPARE(s.window->mailboxModel().messages().at(1).Retrieved, replyWithinGrace);
             QCOMPARE(s.text("txtOutput").size(), replyWithinGrace ? bodyStart.size() + bodyEnd.size() : 0);
         }
     }
@@ -888,7 +886,7 @@ private slots:
     {
         Session s;
         s.server.hold();   // no greeting
-        const WhenReady close([&] { return s.server.isClientConnected() && s.window->session().isWaiting(); },
+        const WhenReady close([&] { return s.server.isClientConnected() && s.window->mailboxModel().session().isWaiting(); },
                               [&] { s.window->close(); });
         s.click("cmdConnect");
         QVERIFY(close.done());

@@ -40,11 +40,11 @@ qsizetype totalOctets()
     return total;
 }
 
-struct Mailbox {
+struct ServedMailbox {
     DovecotServer server;
     QStringList names;   // Maildir names, in the order of the messages
 
-    Mailbox()
+    ServedMailbox()
     {
         for (const TestMessage &message : mailbox)
             names << server.addMessage(message.rfc822());
@@ -74,7 +74,7 @@ private slots:
 
 void tst_Dovecot::sessionListsRetrievesAndDeletes()
 {
-    Mailbox box;
+    ServedMailbox box;
     QVERIFY2(box.server.start(), qPrintable(box.server.errorString()));
     WindowSession s(box.address(), box.server.user(), box.server.password());
 
@@ -100,7 +100,7 @@ void tst_Dovecot::sessionListsRetrievesAndDeletes()
 
     s.select(1);
     s.click("cmdDelete");
-    QVERIFY(s.window->messages().at(2).Deleted);
+    QVERIFY(s.window->mailboxModel().messages().at(2).Deleted);
     QVERIFY(s.log().endsWith(u"+OK Marked to be deleted.\r\n"_s));
     QCOMPARE(box.server.messageFiles(), box.names);   // nothing goes before QUIT
 
@@ -121,7 +121,7 @@ void tst_Dovecot::sessionListsRetrievesAndDeletes()
 
 void tst_Dovecot::wrongPasswordLeavesTheMailboxAlone()
 {
-    Mailbox box;
+    ServedMailbox box;
     QVERIFY2(box.server.start(), qPrintable(box.server.errorString()));
     WindowSession s(box.address(), box.server.user(), box.server.password() + u"-wrong"_s);
 
@@ -153,7 +153,7 @@ void tst_Dovecot::resetTakesBackTheMarks()
     QFETCH(QStringList, steps);
     QFETCH(QList<qsizetype>, kept);
     QFETCH(QString, farewell);
-    Mailbox box;
+    ServedMailbox box;
     QVERIFY2(box.server.start(), qPrintable(box.server.errorString()));
     WindowSession s(box.address(), box.server.user(), box.server.password());
 

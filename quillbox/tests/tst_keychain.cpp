@@ -1,7 +1,7 @@
 // The real road of a remembered password: through the system's secret store, never into the
 // settings file. Run inside a private D-Bus session with a Secret Service of its own.
-#include "platform/keychainsecretstore.h"
-#include "platform/settingsstore.h"
+#include "stores/keychainsecretstore.h"
+#include "stores/settingsstore.h"
 #include "window/frmquillbox.h"
 
 #include <QCheckBox>
@@ -31,7 +31,7 @@ private slots:
     void rememberedPasswordRoundTripsThroughTheSecretStore()
     {
         const QString ini = iniPath("roundtrip.ini");
-        const QString slot = QStringLiteral("ann@pop.example.org");
+        const QString slot = QStringLiteral("ann@pop.example.org:110");
         {
             SettingsStore store(ini);
             modQuillbox settings;
@@ -78,7 +78,7 @@ private slots:
         modQuillbox settings;
         frmQuillbox window(settings, store, secrets);
         QCOMPARE(settings.PW, password);
-        const SecretStore::ReadResult moved = secrets.readSecret(QStringLiteral("bob@pop.example.net"));
+        const SecretStore::ReadResult moved = secrets.readSecret(QStringLiteral("bob@pop.example.net:110"));
         QCOMPARE(moved.status, SecretStore::Status::Found);
         QCOMPARE(moved.secret, password);
         QCOMPARE(secrets.readSecret(QStringLiteral("PW")).status, SecretStore::Status::Missing);

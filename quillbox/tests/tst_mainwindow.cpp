@@ -1,7 +1,7 @@
 // The window as first shown, its pages and focus rules, access keys and the default button.
 #include "support/memorysecretstore.h"
 
-#include "platform/settingsstore.h"
+#include "stores/settingsstore.h"
 #include "platform/tabstrip.h"
 #include "platform/textview.h"
 #include "window/frmquillbox.h"

@@ -129,35 +129,35 @@ private slots:
         const QByteArray block = "+OK 3 360\r\n" + top1 + "-ERR no such message\r\n" + top3 + "+OK\r\n";
         // Every command is in before any reply goes out.
         c.server.expect(u"STAT"_s).expect(u"TOP 1 1"_s).expect(u"TOP 2 1"_s).expect(u"TOP 3 1"_s)
-            .expect(u"NOOP"_s);
+            .expect(u"RSET"_s);
         const auto deliveries = c.deliverSeparately(pieceSize > 0 ? piecesOf(block, pieceSize)
                                                                   : QList<QByteArray>{block});
 
         using Shape = Pop3Session::Shape;
-        c.session.send(u"STAT"_s, Shape::Status);
+        c.session.send(Pop3Command::Stat, u"STAT"_s, Shape::Status);
         for (int n = 1; n <= 3; ++n)
-            c.session.send(u"TOP %1 1"_s.arg(n), Shape::Multiline);
-        c.session.send(u"NOOP"_s, Shape::Status);
+            c.session.send(Pop3Command::Top, u"TOP %1 1"_s.arg(n), Shape::Multiline);
+        c.session.send(Pop3Command::Rset, u"RSET"_s, Shape::Status);
         QCOMPARE(c.session.commandsInFlight(), 5);
 
         const Pop3Reply stat = c.session.next();
         const Pop3Reply first = c.session.next();
         const Pop3Reply second = c.session.next();
         const Pop3Reply third = c.session.next();
-        const Pop3Reply noop = c.session.next();
+        const Pop3Reply rset = c.session.next();
         QCOMPARE(c.server.receivedLines().mid(0, 5),
-                 (QStringList{u"STAT"_s, u"TOP 1 1"_s, u"TOP 2 1"_s, u"TOP 3 1"_s, u"NOOP"_s}));
+                 (QStringList{u"STAT"_s, u"TOP 1 1"_s, u"TOP 2 1"_s, u"TOP 3 1"_s, u"RSET"_s}));
         if (pieceSize > 0)
             QCOMPARE(deliveries->count(), (block.size() + pieceSize - 1) / pieceSize);
         QCOMPARE(stat.statusLine, u"+OK 3 360"_s);
-        QCOMPARE(first.command, u"TOP 1 1"_s);
+        QCOMPARE(first.commandLine, u"TOP 1 1"_s);
         QCOMPARE(first.bytes, top1);
-        QCOMPARE(second.command, u"TOP 2 1"_s);
+        QCOMPARE(second.commandLine, u"TOP 2 1"_s);
         QCOMPARE(second.outcome, Pop3Reply::Outcome::Refused);
         QCOMPARE(second.statusLine, u"-ERR no such message"_s);
         QCOMPARE(third.bytes, top3);
-        QCOMPARE(noop.command, u"NOOP"_s);
-        QVERIFY(noop.ok());
+        QCOMPARE(rset.commandLine, u"RSET"_s);
+        QVERIFY(rset.ok());
         QCOMPARE(c.log, (QStringList{u"+OK 3 360\r\n"_s, u"-ERR no such message\r\n"_s, u"+OK\r\n"_s}));
         QCOMPARE(c.session.commandsInFlight(), 0);
         QCOMPARE(c.session.bytesUnread(), 0);
@@ -192,15 +192,15 @@ private slots:
         QFETCH(QByteArray, topReply);
         Conversation c;
         QVERIFY(c.greeted());
-        c.server.expect(u"TOP 1 1"_s).expect(u"NOOP"_s);
+        c.server.expect(u"TOP 1 1"_s).expect(u"RSET"_s);
         const auto deliveries = c.deliverSeparately(pieces);
-        c.session.send(u"TOP 1 1"_s, Pop3Session::Shape::Multiline);
-        c.session.send(u"NOOP"_s, Pop3Session::Shape::Status);
+        c.session.send(Pop3Command::Top, u"TOP 1 1"_s, Pop3Session::Shape::Multiline);
+        c.session.send(Pop3Command::Rset, u"RSET"_s, Pop3Session::Shape::Status);
         const Pop3Reply top = c.session.next();
-        const Pop3Reply noop = c.session.next();
+        const Pop3Reply rset = c.session.next();
         QCOMPARE(deliveries->count(), pieces.size());
         QCOMPARE(top.bytes, topReply);
-        QCOMPARE(noop.statusLine, u"+OK next"_s);
+        QCOMPARE(rset.statusLine, u"+OK next"_s);
     }
 
     void bodyDecodedAcrossDeliveries_data()
@@ -219,7 +219,7 @@ private slots:
         QVERIFY(c.greeted());
         c.server.expect(u"RETR 1"_s);
         const auto deliveries = c.deliverSeparately(pieces);
-        const Pop3Reply body = c.session.exchange(u"RETR 1"_s, Pop3Session::Shape::Text);
+        const Pop3Reply body = c.session.exchange(Pop3Command::Retr, u"RETR 1"_s, Pop3Session::Shape::Text);
         QCOMPARE(deliveries->count(), pieces.size());
         QVERIFY(body.ok());
         QCOMPARE(body.text, QString::fromUtf8(pieces.join()));
@@ -269,7 +269,7 @@ private slots:
         stopper.start();
 
         const Pop3Reply reply = phase == Phase::Body
-            ? c.session.exchange(u"RETR 1"_s, Pop3Session::Shape::Text)
+            ? c.session.exchange(Pop3Command::Retr, u"RETR 1"_s, Pop3Session::Shape::Text)
             : c.session.open(c.address());
         QVERIFY(!stopper.isActive());
         QVERIFY(c.session.stopRequested());
@@ -310,7 +310,7 @@ private slots:
         QVERIFY(c.greeted());
         const QByteArray replies = ScriptedPop3Server::multiline(u"+OK"_s, {u"Subject: one"_s})
             + "-ERR no such message\r\n+OK\r\n";
-        c.server.expect(u"TOP 1 1"_s).expect(u"TOP 2 1"_s).expect(u"NOOP"_s);
+        c.server.expect(u"TOP 1 1"_s).expect(u"TOP 2 1"_s).expect(u"RSET"_s);
         switch (arrival) {
         case Arrival::BeforeQuit:
             c.server.send(replies).reply(u"QUIT"_s, u"+OK Bye"_s);
@@ -324,16 +324,16 @@ private slots:
             break;
         }
         c.server.closeConnection();
-        c.session.send(u"TOP 1 1"_s, Pop3Session::Shape::Multiline);
-        c.session.send(u"TOP 2 1"_s, Pop3Session::Shape::Multiline);
-        c.session.send(u"NOOP"_s, Pop3Session::Shape::Status);
+        c.session.send(Pop3Command::Top, u"TOP 1 1"_s, Pop3Session::Shape::Multiline);
+        c.session.send(Pop3Command::Top, u"TOP 2 1"_s, Pop3Session::Shape::Multiline);
+        c.session.send(Pop3Command::Rset, u"RSET"_s, Pop3Session::Shape::Status);
         if (arrival == Arrival::BeforeQuit)
             QTRY_COMPARE_WITH_TIMEOUT(c.session.commandsInFlight(), 0, 2000);
 
         const Pop3Reply farewell = c.session.quit();
         QCOMPARE(c.server.receivedLines(),
-                 (QStringList{u"TOP 1 1"_s, u"TOP 2 1"_s, u"NOOP"_s, u"QUIT"_s}));
-        QCOMPARE(farewell.command, u"QUIT"_s);
+                 (QStringList{u"TOP 1 1"_s, u"TOP 2 1"_s, u"RSET"_s, u"QUIT"_s}));
+        QCOMPARE(farewell.command, Pop3Command::Quit);
         QCOMPARE(farewell.statusLine, u"+OK Bye"_s);
         QCOMPARE(c.log, QStringList{u"+OK Bye\r\n"_s});
         QCOMPARE(c.session.commandsInFlight(), 0);
@@ -350,14 +350,14 @@ private slots:
         QVERIFY(c.greeted());
         const QStringList filler(1300, QString(4000, u'y'));
         c.server.replyMultiline(u"TOP 1 1"_s, u"+OK"_s, QStringList{u"Subject: big"_s} + filler)
-            .reply(u"NOOP"_s, u"+OK"_s);
-        const Pop3Reply top = c.session.exchange(u"TOP 1 1"_s, Pop3Session::Shape::Multiline);
-        const Pop3Reply noop = c.session.exchange(u"NOOP"_s, Pop3Session::Shape::Status);
+            .reply(u"RSET"_s, u"+OK"_s);
+        const Pop3Reply top = c.session.exchange(Pop3Command::Top, u"TOP 1 1"_s, Pop3Session::Shape::Multiline);
+        const Pop3Reply rset = c.session.exchange(Pop3Command::Rset, u"RSET"_s, Pop3Session::Shape::Status);
         QVERIFY(top.ok());
         QVERIFY(top.cut);
         QCOMPARE(top.bytes.size(), Pop3Session::MultilineCap);
         QVERIFY(top.bytes.startsWith("+OK\r\nSubject: big\r\n"));
-        QCOMPARE(noop.statusLine, u"+OK"_s);
+        QCOMPARE(rset.statusLine, u"+OK"_s);
         QCOMPARE(c.log, (QStringList{u"***Quillbox: The reply to TOP 1 1 is longer than 4 MB; only its beginning is kept"_s,
                                      u"+OK\r\n"_s}));
     }

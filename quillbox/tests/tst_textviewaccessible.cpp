@@ -2,7 +2,7 @@
 // offscreen platform: the text, its lines, the caret and the selection.
 #include "support/memorysecretstore.h"
 
-#include "platform/settingsstore.h"
+#include "stores/settingsstore.h"
 #include "platform/textview.h"
 #include "window/frmquillbox.h"
 

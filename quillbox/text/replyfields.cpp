@@ -1,70 +1,127 @@
 #include "text/replyfields.h"
 
-#include "text/asciicase.h"
 #include "text/numbers.h"
+
+#include <QList>
+#include <QString>
 
 #include <limits>
 
 namespace {
 
-const QStringView lineEnd = u"\r\n";
-
-// The reply's first line, without its line end; all of it when no line end has arrived.
-QStringView statusLine(QStringView reply)
+char asciiLower(char c)
 {
-    const qsizetype end = reply.indexOf(lineEnd);
-    return end < 0 ? reply : reply.first(end);
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-// Whether the text begins with something that leadingNumber reads as a number rather than as
-// the 0 of "no number at all".
-bool beginsWithNumber(QStringView text)
+bool sameIgnoringAsciiCase(const char *text, QByteArrayView word)
 {
-    qsizetype at = 0;
-    if (at < text.size() && (text[at] == u'-' || text[at] == u'+'))
-        ++at;
-    if (at < text.size() && text[at] == u'.')
-        ++at;
-    return at < text.size() && text[at] >= u'0' && text[at] <= u'9';
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        if (asciiLower(text[i]) != asciiLower(word[i]))
+            return false;
+    }
+    return true;
 }
 
-// A whole number of decimal digits alone, as in the lines of a reply to "LIST".
-std::optional<qint32> plainNumber(QStringView text)
-{
-    const std::optional<quint32> value = decimalDigits(text);
-    if (!value || *value > quint32(std::numeric_limits<qint32>::max()))
-        return std::nullopt;
-    return qint32(*value);
-}
-
-// Where the label first occurs in the text, ignoring the case of ASCII letters: the labels are
-// ASCII, and comparing folded letters of the whole reply would cost far more than the reply.
-// A label that ends in a colon or a blank is found from the occurrences of that character, which
-// the library finds quickly; the rest is compared backwards from there.
-qsizetype indexOfIgnoringCase(QStringView text, QStringView label)
+// Where the label first occurs, ignoring the case of ASCII letters. A label that ends in a byte
+// other than a letter is found from the occurrences of that byte, which the library finds quickly;
+// the rest is compared backwards from there.
+qsizetype indexOfIgnoringCase(QByteArrayView text, QByteArrayView label)
 {
     if (label.isEmpty())
         return 0;
     const qsizetype tail = label.size() - 1;
-    const char16_t anchor = label.utf16()[tail];
-    if (!isAsciiLetter(anchor)) {
-        for (qsizetype at = text.indexOf(QChar(anchor), tail); at >= 0;
-             at = text.indexOf(QChar(anchor), at + 1)) {
-            if (matchesIgnoringAsciiCase(text.utf16() + at - tail, label))
+    const char anchor = label[tail];
+    if (asciiLower(anchor) < 'a' || asciiLower(anchor) > 'z') {
+        for (qsizetype at = text.indexOf(anchor, tail); at >= 0; at = text.indexOf(anchor, at + 1)) {
+            if (sameIgnoringAsciiCase(text.data() + at - tail, label))
                 return at - tail;
         }
         return -1;
     }
     for (qsizetype at = 0; at + label.size() <= text.size(); ++at) {
-        if (matchesIgnoringAsciiCase(text.utf16() + at, label))
+        if (sameIgnoringAsciiCase(text.data() + at, label))
             return at;
     }
     return -1;
 }
 
-// The field that starts `skip` characters after a label found at labelAt (-1: not found).
-QString fieldAfter(QStringView reply, qsizetype labelAt, qsizetype skip, QStringView endMarker)
+// Whether the text begins with something that leadingNumber reads as a number rather than as
+// the 0 of "no number at all".
+bool beginsWithNumber(QByteArrayView text)
 {
+    qsizetype at = 0;
+    while (at < text.size() && text[at] == ' ')
+        ++at;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+        ++at;
+    if (at < text.size() && text[at] == '.')
+        ++at;
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+}
+
+// A number as a status line writes it: leadingNumber's reading, brought to a whole number that is
+// not negative.
+std::optional<qint32> wholeNumber(QByteArrayView field)
+{
+    if (!beginsWithNumber(field))
+        return std::nullopt;
+    const std::optional<qint32> number = roundToInt32(leadingNumber(QString::fromLatin1(field)));
+    if (!number || *number < 0)
+        return std::nullopt;
+    return number;
+}
+
+// A whole number of decimal digits alone, as in the lines of a reply to "LIST".
+std::optional<qint32> plainNumber(QByteArrayView text)
+{
+    const std::optional<quint32> value = decimalDigits(QString::fromLatin1(text));
+    if (!value || *value > quint32(std::numeric_limits<qint32>::max()))
+        return std::nullopt;
+    return qint32(*value);
+}
+
+// The lines of a multi-line reply after its status line, up to its closing "." or the end of what
+// arrived, each split into its words.
+template<typename Visit>
+void forEachListedLine(QByteArrayView reply, Visit visit)
+{
+    qsizetype at = reply.indexOf("\r\n");
+    while (at >= 0) {
+        const qsizetype start = at + 2;
+        at = reply.indexOf("\r\n", start);
+        const QByteArrayView line = reply.sliced(start, (at < 0 ? reply.size() : at) - start);
+        if (line == ".")
+            return;
+        QList<QByteArrayView> words;
+        for (qsizetype from = 0; from < line.size();) {
+            const qsizetype blank = line.indexOf(' ', from);
+            const qsizetype end = blank < 0 ? line.size() : blank;
+            if (end > from)
+                words.append(line.sliced(from, end - from));
+            from = end + 1;
+        }
+        if (words.size() >= 2)
+            visit(words);
+    }
+}
+
+bool isUniqueId(QByteArrayView id)
+{
+    if (id.isEmpty() || id.size() > 70)
+        return false;
+    for (const char c : id) {
+        if (c < 0x21 || c > 0x7E)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray cutField(QByteArrayView reply, QByteArrayView label, qsizetype skip, QByteArrayView endMarker)
+{
+    const qsizetype labelAt = indexOfIgnoringCase(reply, label);
     if (labelAt < 0)
         return {};
     const qsizetype start = labelAt + skip;
@@ -73,55 +130,48 @@ QString fieldAfter(QStringView reply, qsizetype labelAt, qsizetype skip, QString
     const qsizetype end = reply.indexOf(endMarker, start);
     if (end < 0)
         return {};
-    return reply.sliced(start, end - start).toString();
+    return reply.sliced(start, end - start).toByteArray();
 }
 
-} // namespace
-
-QString cutField(QStringView reply, QStringView label, qsizetype skip, QStringView endMarker)
+std::optional<qint32> messageCount(QByteArrayView statusLine)
 {
-    return fieldAfter(reply, indexOfIgnoringCase(reply, label), skip, endMarker);
+    // The field ends at a blank: a line that ends right after the count has no count to read.
+    return wholeNumber(cutField(statusLine, " ", 1, " "));
 }
 
-qint32 messageCount(QStringView statReply)
+std::optional<qint32> statusLineSize(QByteArrayView statusLine)
 {
-    const QString field = cutField(statReply, u" ", 1, u" ");
-    const std::optional<qint32> count = roundToInt32(leadingNumber(field));
-    return count && *count > 0 ? *count : 0;
-}
-
-std::optional<qint32> statusLineSize(QStringView reply)
-{
-    const QStringView status = u"+OK ";
-    const QStringView line = statusLine(reply);
-    if (!startsWithIgnoringAsciiCase(line, status))
+    const QByteArrayView status = "+OK ";
+    if (!statusLine.startsWith(status))
         return std::nullopt;
-    QStringView field = line.sliced(status.size());
-    if (const qsizetype blank = field.indexOf(u' '); blank >= 0)
+    QByteArrayView field = statusLine.sliced(status.size());
+    if (const qsizetype blank = field.indexOf(' '); blank >= 0)
         field = field.first(blank);
-    if (!beginsWithNumber(field))
+    // The size stands right after the status: two blanks mean there is none.
+    if (field.isEmpty())
         return std::nullopt;
-    const std::optional<qint32> size = roundToInt32(leadingNumber(field));
-    if (!size || *size < 0)
-        return std::nullopt;
-    return size;
+    return wholeNumber(field);
 }
 
-QHash<qint32, qint32> listSizes(QStringView listReply)
+QHash<qint32, qint32> listSizes(QByteArrayView listReply)
 {
     QHash<qint32, qint32> sizes;
-    if (!startsWithIgnoringAsciiCase(listReply, u"+OK"))
-        return sizes;
-    const auto lines = listReply.split(lineEnd);
-    // The first line is the status line; the closing "." or the end of what arrived ends the list.
-    for (qsizetype i = 1; i < lines.size() && lines[i] != u"."; ++i) {
-        const auto words = lines[i].split(u' ', Qt::SkipEmptyParts);
-        if (words.size() < 2)
-            continue;
+    forEachListedLine(listReply, [&sizes](const QList<QByteArrayView> &words) {
         const std::optional<qint32> number = plainNumber(words[0]);
         const std::optional<qint32> size = plainNumber(words[1]);
         if (number && size && *number > 0)
             sizes.insert(*number, *size);
-    }
+    });
     return sizes;
+}
+
+QHash<qint32, QByteArray> uniqueIds(QByteArrayView uidlReply)
+{
+    QHash<qint32, QByteArray> ids;
+    forEachListedLine(uidlReply, [&ids](const QList<QByteArrayView> &words) {
+        const std::optional<qint32> number = plainNumber(words[0]);
+        if (number && *number > 0 && isUniqueId(words[1]))
+            ids.insert(*number, words[1].toByteArray());
+    });
+    return ids;
 }

@@ -97,3 +97,11 @@ std::optional<ServerAddress> parseServerAddress(QStringView text)
         address->implicitTls = implicitTls;
     return address;
 }
+
+QString serverKey(QStringView serverSetting)
+{
+    const std::optional<ServerAddress> address = parseServerAddress(serverSetting);
+    if (!address)
+        return serverSetting.trimmed().toString();
+    return address->host + u':' + QString::number(address->port);
+}

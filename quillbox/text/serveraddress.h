@@ -16,3 +16,9 @@ struct ServerAddress {
 // byte, port 995). A bare port 995 means TLS as well. Nothing for a text that names no host or
 // gives a port that is not a number from 1 to 65535.
 std::optional<ServerAddress> parseServerAddress(QStringView text);
+
+// The name a server is known by in what is remembered about it (the password's slot, a trusted
+// certificate, consent to a password in the clear): "host:port" as read from the Server setting,
+// so that "pop.example.org" and "pop3://pop.example.org:110" are one server. A setting that names
+// no server is its own key, trimmed.
+QString serverKey(QStringView serverSetting);

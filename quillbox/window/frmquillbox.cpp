@@ -10,11 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
 
-#include <algorithm>
 
 namespace {
 // Positions and sizes are designed in twips; at 96 dots per inch 15 twips make one pixel.
@@ -93,11 +93,12 @@ frmQuillbox::frmQuillbox(modQuillbox &settings, SettingsStore &store, SecretStor
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , mod(settings)
-    , store(store)
-    , secrets(secrets)
-    , pop3(new Pop3Session(this))
+    , account(store, secrets)
+    , answers(store)
+    , mailbox(new Mailbox(*this, answers, this))
 {
     createControls();
+    connectMailbox();
     subjectBatchTimer.setSingleShot(true);
     subjectBatchTimer.setInterval(100);
     connect(&subjectBatchTimer, &QTimer::timeout, this, &frmQuillbox::showPendingSubjects);
@@ -108,11 +109,6 @@ frmQuillbox::frmQuillbox(modQuillbox &settings, SettingsStore &store, SecretStor
 frmQuillbox::~frmQuillbox()
 {
     qDeleteAll(pendingEntries);
-}
-
-void frmQuillbox::setReplyTimeout(int milliseconds)
-{
-    pop3->setReplyTimeout(milliseconds);
 }
 
 void frmQuillbox::createControls()
@@ -247,25 +243,41 @@ void frmQuillbox::createControls()
     connect(cmdRset, &QPushButton::clicked, this, &frmQuillbox::cmdRset_Click);
     connect(lstHeaders, &QListWidget::currentRowChanged, this, &frmQuillbox::lstHeaders_Click);
     connect(lstHeaders, &QListWidget::itemActivated, this, &frmQuillbox::lstHeaders_DblClick);
-    connect(pop3, &Pop3Session::logged, this, &frmQuillbox::appendStatus);
-    connect(pop3, &Pop3Session::waitingChanged, this, [this](bool waiting) {
+
+    cmdConnect->setFocus();
+}
+
+void frmQuillbox::connectMailbox()
+{
+    connect(mailbox, &Mailbox::logged, this, &frmQuillbox::appendStatus);
+    connect(mailbox, &Mailbox::stateChanged, this, &frmQuillbox::onStateChanged);
+    connect(mailbox, &Mailbox::entryListed, this, &frmQuillbox::listEntry);
+    connect(mailbox, &Mailbox::entryChanged, this, &frmQuillbox::updateEnabledState);
+    connect(mailbox, &Mailbox::listingProgress, this, [this](qint32 listed, qint32 count) {
+        if (sinceProgressShown.elapsed() >= 100)
+            showProgress(tr("%1 of %2").arg(listed).arg(count));
+    });
+    connect(mailbox, &Mailbox::bodyProgress, this, [this](qint32 message, qint64 received, qint64 expected) {
+        if (sinceProgressShown.elapsed() < 100)
+            return;
+        const QLocale locale;
+        showProgress(tr("message %1: %2 of %3")
+                         .arg(message)
+                         .arg(locale.formattedDataSize(received),
+                              expected > 0 ? locale.formattedDataSize(expected) : tr("unknown size")));
+    });
+    connect(mailbox, &Mailbox::waitingChanged, this, [this](bool waiting) {
         if (waiting)
             setCursor(Qt::BusyCursor);
         else
             unsetCursor();
         updateEnabledState();
     });
-    // A connection lost between two commands: the window shows it at once.
-    connect(pop3, &Pop3Session::connectionEnded, this, [this] {
-        if (serverHandlers == 0 && state != ConnectionState::Disconnected)
-            setState(ConnectionState::Disconnected);
+    // A close asked for while a step was under way happens once it has returned.
+    connect(mailbox, &Mailbox::idle, this, [this] {
+        if (closeRequested)
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     });
-    pop3->socket().setCertificateCheck(
-        [this](const QSslCertificate &certificate, const QList<QSslError> &problems) {
-            return trustCertificate(certificate, problems);
-        });
-
-    cmdConnect->setFocus();
 }
 
 void frmQuillbox::Form_Load()
@@ -273,34 +285,22 @@ void frmQuillbox::Form_Load()
     fraHolder[0]->raise();
 }
 
-void frmQuillbox::setState(ConnectionState next)
-{
-    state = next;
-    // However a connection ends, what was fetched stays listed and no progress is shown.
-    if (state == ConnectionState::Disconnected) {
-        showPendingSubjects();
-        showProgress({});
-    }
-    updateEnabledState();
-}
-
 // The one place that enables and disables the controls. Until the first Connect they stand as
 // laid out.
 void frmQuillbox::updateEnabledState()
 {
-    const bool disconnected = state == ConnectionState::Disconnected;
+    const Mailbox::State state = mailbox->state();
+    const bool disconnected = state == Mailbox::State::Disconnected;
     // Single-message commands wait until the listing is done and no other reply is awaited.
-    const bool ready = state == ConnectionState::Ready && !pop3->isWaiting();
+    const bool ready = state == Mailbox::State::Ready && !mailbox->session().isWaiting();
     const qint32 selected = selectedMessage();
-    const bool anyMarked = ready && std::any_of(Messages.cbegin(), Messages.cend(),
-                                                [](const MessageEntry &entry) { return entry.Deleted; });
 
     cmdConnect->setEnabled(disconnected);
     // Disconnect is a Stop as well: usable from the moment Connect is pressed.
     cmdDC->setEnabled(!disconnected);
-    cmdDelete->setEnabled(ready && selected > 0 && !Messages[selected].Deleted);
-    cmdRset->setEnabled(ready && anyMarked);
-    lstHeaders->setEnabled(state == ConnectionState::Listing || state == ConnectionState::Ready);
+    cmdDelete->setEnabled(ready && selected > 0 && !mailbox->messages()[selected].Deleted);
+    cmdRset->setEnabled(ready && mailbox->anyMarked());
+    lstHeaders->setEnabled(state == Mailbox::State::Listing || state == Mailbox::State::Ready);
 }
 
 // The window title tells how far a long step has come; empty when none is running.
@@ -351,9 +351,9 @@ void frmQuillbox::closeEvent(QCloseEvent *event)
 {
     // While a handler talks to the server the window cannot go yet: the conversation is stopped,
     // and the window closes as soon as that handler has returned.
-    if (serverHandlers > 0) {
+    if (mailbox->isBusy()) {
         closeRequested = true;
-        pop3->stop();
+        mailbox->stop();
         event->ignore();
         return;
     }

@@ -1,19 +1,16 @@
 #pragma once
 
-#include "session/pop3session.h"
-#include "window/messageentry.h"
-#include "window/modquillbox.h"
+#include "account/accountsettings.h"
+#include "account/modquillbox.h"
+#include "account/rememberedanswers.h"
+#include "mailbox/mailbox.h"
+#include "mailbox/mailboxquestions.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
-#include <QVector>
 #include <QWidget>
 
-#include <optional>
-
 class QCheckBox;
-class QSslCertificate;
-class QSslError;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -25,20 +22,13 @@ class SettingsStore;
 class TabStrip;
 class TextView;
 
-// The mailbox manager's one window: its controls, the account settings page, the life of a
-// connection and the operations on single messages. The conversation with the server itself is
-// the session's; the window says what to send, shows the replies and asks the person.
-class frmQuillbox : public QWidget
+// The mailbox manager's one window: its controls, the Settings page, and a view of the mailbox.
+// The conversation with the server is the mailbox's; the window says what the person asked for,
+// shows what the mailbox reports, and answers its questions with message boxes.
+class frmQuillbox : public QWidget, private MailboxQuestions
 {
     Q_OBJECT
 public:
-    // Where the connection stands; every control's state follows from it.
-    enum class ConnectionState { Disconnected, Connecting, LoggingIn, Listing, Ready, Quitting };
-
-    // Headers asked for ahead of their replies when the server allows pipelining, bounded in
-    // commands and in bytes received and not yet read.
-    static constexpr qsizetype HeadersInFlight = 64;
-    static constexpr qsizetype UnreadBytesLimit = 1024 * 1024;
     // What a list entry, a detail box or a tool tip shows of a header field at most; the whole
     // field stays in the message table and in the retrieved message.
     static constexpr qsizetype ShownFieldLimit = 1000;
@@ -50,46 +40,20 @@ public:
     void GetINI();
     void PutINI();
 
-    // How long a reply may keep the window waiting without any data arriving.
-    void setReplyTimeout(int milliseconds);
-    Pop3Session &session() const { return *pop3; }
-    const QVector<MessageEntry> &messages() const { return Messages; }
+    // The mailbox the window shows; its session's time limits and TLS settings can be set there.
+    Mailbox &mailboxModel() const { return *mailbox; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // What to do when the server refuses a command: notes for the status log before or after
-    // the disconnection, and a message box after it.
-    struct Refusal {
-        QString noteBeforeQuit;
-        QString noteAfterQuit;
-        QString boxAfterQuit;
-    };
-    // Marks a handler that talks to the server; a close asked for meanwhile waits for its end.
-    class ServerHandler
-    {
-    public:
-        explicit ServerHandler(frmQuillbox &window) : window(window) { ++window.serverHandlers; }
-        ~ServerHandler()
-        {
-            if (--window.serverHandlers == 0 && window.closeRequested)
-                QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
-        }
-        ServerHandler(const ServerHandler &) = delete;
-        ServerHandler &operator=(const ServerHandler &) = delete;
-
-    private:
-        frmQuillbox &window;
-    };
-
     // Window and pages
     void createControls();
+    void connectMailbox();
     void Form_Load();
     void tabOutput_Click();
     void appendStatus(const QString &piece);
-    void setState(ConnectionState next);
     void updateEnabledState();
     void showProgress(const QString &progress);
 
@@ -102,30 +66,15 @@ private:
     void chkPersistPW_Click();
     void cmdSave_Click();
     void markSettingsDirty();
-    QString rememberedPassword();
-    QString moveOlderPassword(const QString &slot);
-    QString passwordWithoutSecretStore(const QString &reason);
-    void settleOlderPasswords();
-    void forgetPassword(const QString &slot);
-    bool flushSettings();
-    void tellPasswordNotRemembered(const QString &reason);
+    void showNotices(const QStringList &notices);
 
     // Connection
     void cmdConnect_Click();
-    bool Login();
-    bool secureConnection();
-    bool plainPasswordAllowed();
-    bool FetchHeaders();
     void cmdDC_Click();
-    void endConnection(bool askWhenQuitFails);
     void Form_Unload();
-    std::optional<Pop3Reply> commandStep(const QString &command, Pop3Session::Shape shape,
-                                         const Refusal &refusal);
-    void endAfterRefusal(const Refusal &refusal);
-    bool stopAfterReply(const Pop3Reply &reply);
-    void listHeader(const Pop3Reply &reply, MessageEntry &entry);
+    void onStateChanged(Mailbox::State state);
+    void listEntry(qint32 message);
     void showPendingSubjects();
-    bool trustCertificate(const QSslCertificate &certificate, const QList<QSslError> &problems);
 
     // Message operations
     void ShowBody(qint32 n);
@@ -135,23 +84,19 @@ private:
     void cmdRset_Click();
     qint32 selectedMessage() const;
 
+    // The person's answers to the mailbox
+    bool trustCertificate(const Certificate &certificate) override;
+    bool sendPasswordUnencrypted(const QString &server) override;
+    bool closeAnyway() override;
+    void tell(const QString &message) override;
+
     modQuillbox &mod;
-    SettingsStore &store;
-    SecretStore &secrets;
-    Pop3Session *pop3 = nullptr;
-
-    // Window state
-    ConnectionState state = ConnectionState::Disconnected;
-    QVector<MessageEntry> Messages;
-    bool pipelining = false;          // the server takes commands ahead of their replies
-    int serverHandlers = 0;           // handlers talking to the server, at most one
+    AccountSettings account;
+    RememberedAnswers answers;
+    Mailbox *mailbox = nullptr;
     bool closeRequested = false;
-    bool passwordWarningShown = false;
-    // The passwords that older versions kept (in the clear in the settings file, in one
-    // secret-store slot for every account) have been moved or removed in this run.
-    bool olderPasswordsSettled = false;
 
-    // Entries fetched but not yet in the list: the list takes them in batches, a few times a
+    // Entries listed but not yet in the list: the list takes them in batches, a few times a
     // second, so that a large mailbox is not held up by drawing the list once per header.
     QList<QListWidgetItem *> pendingEntries;
     QTimer subjectBatchTimer;

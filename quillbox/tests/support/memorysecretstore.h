@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/secretstore.h"
-#include "platform/secretstorewait.h"
+#include "stores/secretstore.h"
+#include "stores/secretstorewait.h"
 
 #include <QHash>
 #include <QTimer>

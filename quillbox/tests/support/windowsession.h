@@ -2,7 +2,8 @@
 
 #include "support/memorysecretstore.h"
 
-#include "platform/settingsstore.h"
+#include "account/accountsettings.h"
+#include "stores/settingsstore.h"
 #include "platform/textview.h"
 #include "window/frmquillbox.h"
 
@@ -24,13 +25,16 @@ public:
 
     WindowSession(const QString &server, const QString &id, const QString &password)
     {
-        store.SaveSetting(QStringLiteral("Server"), QStringLiteral("Address"), server);
-        store.SaveSetting(QStringLiteral("User"), QStringLiteral("ID"), id);
-        store.SaveSetting(QStringLiteral("User"), QStringLiteral("PersistPW"), QStringLiteral("1"));
-        secrets.secrets.insert(passwordKey(id, server), password);
-        if (store.Flush())
-            qFatal("the settings cannot be written");
+        saveAccount(server, id, password);
         reopen();
+    }
+
+    // The account as Save keeps it, its password remembered.
+    void saveAccount(const QString &server, const QString &id, const QString &password)
+    {
+        AccountSettings::Notices notices;
+        if (!AccountSettings(store, secrets).save({server, id, password, true, 1}, notices) || !notices.isEmpty())
+            qFatal("the settings cannot be written");
     }
 
     // A new window on the same settings and secrets, as when the program is started again.
@@ -38,7 +42,7 @@ public:
     {
         window.reset();
         window = std::make_unique<frmQuillbox>(settings, store, secrets);
-        window->setReplyTimeout(replyTimeoutMs);
+        window->mailboxModel().session().setReplyTimeout(replyTimeoutMs);
         window->show();
     }
 

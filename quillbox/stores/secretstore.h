@@ -26,10 +26,3 @@ public:
     // was nothing to remove.
     [[nodiscard]] virtual QString deleteSecret(const QString &key) = 0;
 };
-
-// The name an account's password is kept under, readable in the keyring's own tools:
-// "ann@pop.example.org".
-inline QString passwordKey(const QString &account, const QString &server)
-{
-    return account + QLatin1Char('@') + server;
-}

@@ -1,4 +1,4 @@
-#include "platform/secretstorewait.h"
+#include "stores/secretstorewait.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "platform/keychainsecretstore.h"
+#include "stores/keychainsecretstore.h"
 
 #include <type_traits>
 

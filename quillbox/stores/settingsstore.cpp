@@ -1,4 +1,4 @@
-#include "platform/settingsstore.h"
+#include "stores/settingsstore.h"
 
 namespace {
 QString keyPath(const QString &section, const QString &key)

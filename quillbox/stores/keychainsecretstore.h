@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/secretstore.h"
-#include "platform/secretstorewait.h"
+#include "stores/secretstore.h"
+#include "stores/secretstorewait.h"
 
 // The system's secret store through QtKeychain: Secret Service on Linux, Credential Manager on
 // Windows, Keychain on macOS. Never falls back to a plain file.

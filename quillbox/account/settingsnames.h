@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Every section and key of Quillbox's settings file, in one place.
+namespace SettingsNames {
+inline const QString User = QStringLiteral("User");
+inline const QString Id = QStringLiteral("ID");
+inline const QString PersistPassword = QStringLiteral("PersistPW");
+// Where older versions kept the password: in the settings file in the clear, and later in one
+// secret-store slot for every account, both under this name.
+inline const QString OlderPassword = QStringLiteral("PW");
+
+inline const QString Server = QStringLiteral("Server");
+inline const QString Address = QStringLiteral("Address");
+
+// Answers the person gave about a server, one key per server ("host:port").
+inline const QString TrustedCertificates = QStringLiteral("Certificates");
+inline const QString PlainPasswordConsent = QStringLiteral("PlainPassword");
+} // namespace SettingsNames

@@ -1,0 +1,131 @@
+// The life of a connection: the state, the way it ends, and what a refusal does.
+#include "mailbox/mailbox.h"
+
+#include "mailbox/mailboxquestions.h"
+
+#include <QSslCertificate>
+#include <QSslError>
+
+#include <algorithm>
+
+Mailbox::Mailbox(MailboxQuestions &questions, RememberedAnswers &answers, QObject *parent)
+    : QObject(parent)
+    , questions(questions)
+    , answers(answers)
+    , pop3(new Pop3Session(this))
+{
+    connect(pop3, &Pop3Session::logged, this, &Mailbox::logged);
+    connect(pop3, &Pop3Session::waitingChanged, this, &Mailbox::waitingChanged);
+    // A connection lost between two steps: the state shows it at once.
+    connect(pop3, &Pop3Session::connectionEnded, this, [this] {
+        if (!isBusy() && current != State::Disconnected)
+            setState(State::Disconnected);
+    });
+    pop3->socket().setCertificateCheck(
+        [this](const QSslCertificate &certificate, const QList<QSslError> &problems) {
+            return trustCertificate(certificate, problems);
+        });
+}
+
+bool Mailbox::anyMarked() const
+{
+    return std::any_of(Messages.cbegin(), Messages.cend(), [](const MessageEntry &entry) { return entry.Deleted; });
+}
+
+void Mailbox::setState(State next)
+{
+    current = next;
+    emit stateChanged(current);
+}
+
+void Mailbox::clearMessages()
+{
+    Messages = QVector<MessageEntry>(1);
+}
+
+bool Mailbox::open(const modQuillbox &account)
+{
+    if (current != State::Disconnected)
+        return false;
+    const Step step(*this);
+    if (!Login(account))
+        return false;
+    if (!FetchHeaders())
+        return false;
+    setState(State::Ready);
+    return true;
+}
+
+void Mailbox::disconnectFromServer()
+{
+    // Pressed while a reply is awaited: a Stop. The step that waits ends the connection.
+    if (pop3->isWaiting()) {
+        pop3->stop();
+        return;
+    }
+    if (isBusy() || current == State::Disconnected)
+        return;
+    const Step step(*this);
+    endConnection(false);
+}
+
+void Mailbox::close()
+{
+    if (current == State::Disconnected)
+        return;
+    // Closing never waits long: the farewell gets only the short grace of a Stop.
+    pop3->stop();
+    const Step step(*this);
+    endConnection(false);
+}
+
+// "QUIT", and the state of no connection. When the QUIT after a refusal fails too, the person
+// decides whether to give the connection up.
+void Mailbox::endConnection(bool askWhenQuitFails)
+{
+    const State before = current;
+    setState(State::Quitting);
+    const Pop3Reply farewell = pop3->quit();
+    if (farewell.broken() && askWhenQuitFails && !pop3->stopRequested() && !questions.closeAnyway()) {
+        setState(before);
+        return;
+    }
+    setState(State::Disconnected);
+}
+
+// Whether the reply lets the step go on. A refused command ends the connection, with the
+// refusal's notes before or after the QUIT; a broken connection or a Stop ends it as well.
+bool Mailbox::accepted(const Pop3Reply &reply, const Refusal &refusal)
+{
+    if (stopAfterReply(reply))
+        return false;
+    if (reply.ok())
+        return true;
+    endAfterRefusal(refusal);
+    return false;
+}
+
+void Mailbox::endAfterRefusal(const Refusal &refusal)
+{
+    if (!refusal.noteBeforeQuit.isEmpty())
+        note(refusal.noteBeforeQuit);
+    endConnection(true);
+    if (!refusal.noteAfterQuit.isEmpty())
+        note(refusal.noteAfterQuit);
+    if (!refusal.tellAfterQuit.isEmpty())
+        questions.tell(refusal.tellAfterQuit);
+}
+
+// After a reply: whether the conversation ends here. A broken connection has ended already (the
+// session logged why); a Stop ends it with QUIT.
+bool Mailbox::stopAfterReply(const Pop3Reply &reply)
+{
+    if (reply.broken()) {
+        setState(State::Disconnected);
+        return true;
+    }
+    if (!pop3->stopRequested())
+        return false;
+    endConnection(false);
+    return true;
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "account/modquillbox.h"
+#include "mailbox/messageentry.h"
+#include "session/pop3session.h"
+
+#include <QObject>
+#include <QVector>
+
+#include <optional>
+
+class MailboxQuestions;
+class QSslCertificate;
+class QSslError;
+class RememberedAnswers;
+
+// The mailbox on the server, as one connection sees it: the connection's state, the table of its
+// messages, and every step of the conversation (log-in, listing, bodies, marks, the end) with the
+// policy for a refusal. It has no window: it reports through its signals and the table, and asks
+// the person through MailboxQuestions. Each step is written as the protocol runs, one command and
+// its reply after another; a wait runs the event loop, so the person can act meanwhile, and only
+// one step runs at a time.
+class Mailbox : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Disconnected, Connecting, LoggingIn, Listing, Ready, Quitting };
+    Q_ENUM(State)
+
+    // Headers asked for ahead of their replies when the server allows pipelining, bounded in
+    // commands and in bytes received and not yet read.
+    static constexpr qsizetype HeadersInFlight = 64;
+    static constexpr qsizetype UnreadBytesLimit = 1024 * 1024;
+
+    Mailbox(MailboxQuestions &questions, RememberedAnswers &answers, QObject *parent = nullptr);
+
+    // The conversation underneath: its time limits, trusted authorities and local-peer policy.
+    Pop3Session &session() const { return *pop3; }
+
+    State state() const { return current; }
+    // A step is under way: no other starts until it has returned.
+    bool isBusy() const { return running > 0; }
+    bool canConnect() const { return !isBusy() && current == State::Disconnected; }
+    bool isReady() const { return !isBusy() && current == State::Ready; }
+    const QVector<MessageEntry> &messages() const { return Messages; }
+    bool anyMarked() const;
+
+    // A new, empty table: what the last connection listed is gone.
+    void clearMessages();
+    // Logs in with the account and lists every message. True when the mailbox is listed.
+    bool open(const modQuillbox &account);
+    // Retrieves the body of message n, unless it is kept already. True when the entry holds it.
+    bool retrieve(qint32 n);
+    bool markForDeletion(qint32 n);
+    bool resetMarks();
+    // Disconnect: a Stop while a reply is awaited, otherwise "QUIT".
+    void disconnectFromServer();
+    // The window closes: "QUIT" with the short grace of a Stop.
+    void close();
+    // Ends the step under way soon: its reply gets a short grace, then the connection goes.
+    void stop() { pop3->stop(); }
+
+    // A step that talks to the server, or prepares to; the mailbox is busy while one lives. The
+    // window holds one while it makes sure of the settings for a Connect.
+    class Step
+    {
+    public:
+        explicit Step(Mailbox &mailbox) : mailbox(mailbox) { ++mailbox.running; }
+        ~Step()
+        {
+            if (--mailbox.running == 0)
+                emit mailbox.idle();
+        }
+        Step(const Step &) = delete;
+        Step &operator=(const Step &) = delete;
+
+    private:
+        Mailbox &mailbox;
+    };
+
+signals:
+    void stateChanged(Mailbox::State state);
+    void logged(const QString &piece);
+    void entryListed(qint32 message);
+    void listingProgress(qint32 listed, qint32 count);
+    void bodyProgress(qint32 message, qint64 received, qint64 expected);
+    void waitingChanged(bool waiting);
+    void entryChanged(qint32 message);   // its mark or its body
+    void idle();                         // the step under way has returned
+
+private:
+    // What to do when the server refuses a command: notes for the status log before or after
+    // the disconnection, and a message after it.
+    struct Refusal {
+        QString noteBeforeQuit;
+        QString noteAfterQuit;
+        QString tellAfterQuit;
+    };
+
+    void setState(State next);
+    bool Login(const modQuillbox &account);
+    bool secureConnection();
+    bool plainPasswordAllowed();
+    bool trustCertificate(const QSslCertificate &certificate, const QList<QSslError> &problems);
+    bool FetchHeaders();
+    void listHeader(const Pop3Reply &reply, MessageEntry &entry);
+    void endConnection(bool askWhenQuitFails);
+    bool accepted(const Pop3Reply &reply, const Refusal &refusal);
+    void endAfterRefusal(const Refusal &refusal);
+    bool stopAfterReply(const Pop3Reply &reply);
+    void note(const QString &piece) { emit logged(piece); }
+
+    MailboxQuestions &questions;
+    RememberedAnswers &answers;
+    Pop3Session *pop3 = nullptr;
+    State current = State::Disconnected;
+    QVector<MessageEntry> Messages{1};
+    bool pipelining = false;   // the server takes commands ahead of their replies
+    int running = 0;
+};

@@ -1,0 +1,58 @@
+// Operations on single messages: bodies fetched once and kept, deletion marks.
+#include "mailbox/mailbox.h"
+
+#include "session/pop3commands.h"
+
+bool Mailbox::retrieve(qint32 n)
+{
+    if (n < 1 || n >= Messages.size())
+        return false;
+    if (Messages[n].Retrieved)
+        return true;
+    if (!isReady())
+        return false;
+    const Step step(*this);
+    emit bodyProgress(n, 0, Messages[n].Bytes);
+    const auto progress = connect(pop3, &Pop3Session::progress, this, [this, n](qint64 received, qint64 expected) {
+        emit bodyProgress(n, received, expected);
+    });
+    const Pop3Reply reply = pop3::retr(*pop3, n, Messages[n].Bytes);
+    disconnect(progress);
+    // A body cut off by a failed connection is never kept.
+    if (stopAfterReply(reply) && reply.broken())
+        return false;
+    // The message as the server sent it, or its refusal, is the body from now on.
+    MessageEntry &entry = Messages[n];
+    entry.Body = reply.ok() ? reply.text : reply.statusLine + QStringLiteral("\r\n");
+    entry.Retrieved = true;
+    emit entryChanged(n);
+    return true;
+}
+
+bool Mailbox::markForDeletion(qint32 n)
+{
+    if (!isReady() || n < 1 || n >= Messages.size())
+        return false;
+    const Step step(*this);
+    if (!accepted(pop3::dele(*pop3, n), {{}, QStringLiteral("***Quillbox: DELE failure!"), {}}))
+        return false;
+    Messages[n].Deleted = true;
+    emit entryChanged(n);
+    return true;
+}
+
+bool Mailbox::resetMarks()
+{
+    if (!isReady())
+        return false;
+    const Step step(*this);
+    if (!accepted(pop3::rset(*pop3), {{}, QStringLiteral("***Quillbox: RSET failure!"), {}}))
+        return false;
+    for (qint32 n = 1; n < Messages.size(); ++n) {
+        if (Messages[n].Deleted) {
+            Messages[n].Deleted = false;
+            emit entryChanged(n);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "session/pop3reply.h"
+#include "text/capabilities.h"
+
+#include <QHash>
+
+#include <optional>
+
+class Pop3Session;
+
+// The POP3 commands, one function each: the command line it sends, the shape of its reply, and
+// what the reply means, read once. A command that waits for its reply returns it; the ones that a
+// listing keeps in flight (TOP, LIST, UIDL) are asked for here and read, when their turn comes,
+// from Pop3Session::next(). QUIT is the session's own, since it ends the conversation. A new
+// command goes here.
+namespace pop3 {
+
+// What the server offers ("CAPA", RFC 2449): none when it does not know the command, nothing
+// when the connection broke.
+std::optional<Capabilities> capa(Pop3Session &session);
+Pop3Reply stls(Pop3Session &session);                               // RFC 2595
+Pop3Reply user(Pop3Session &session, const QString &account);
+Pop3Reply pass(Pop3Session &session, const QString &password);
+
+struct Stat {
+    Pop3Reply reply;
+    std::optional<qint32> count;   // nothing when an accepted reply holds no count that can be read
+};
+Stat stat(Pop3Session &session);
+
+// Asked ahead of their replies.
+void top(Pop3Session &session, qint32 message);   // the header and one line of the body
+void list(Pop3Session &session);                  // every message's size
+void uidl(Pop3Session &session);                  // every message's unique id
+// A reply to list() or uidl(), read: empty for a refusal.
+QHash<qint32, qint32> sizesOf(const Pop3Reply &listReply);
+QHash<qint32, QByteArray> uniqueIdsOf(const Pop3Reply &uidlReply);
+
+// The whole message, decoded as it arrives; `expectedSize` bounds it when the status line gives none.
+Pop3Reply retr(Pop3Session &session, qint32 message, qint64 expectedSize);
+Pop3Reply dele(Pop3Session &session, qint32 message);
+Pop3Reply rset(Pop3Session &session);
+
+} // namespace pop3

@@ -1,0 +1,39 @@
+// The mailbox's questions to the person, as message boxes.
+#include "window/frmquillbox.h"
+
+#include "platform/msgbox.h"
+
+bool frmQuillbox::trustCertificate(const Certificate &certificate)
+{
+    const QString question =
+        tr("The certificate of the server %1 could not be verified:\n%2\n\n"
+           "Certificate issued to: %3\nIssued by: %4\nSHA-256 fingerprint:\n%5\n\n"
+           "Trust this certificate for this server from now on? Answer Yes only if you know "
+           "that this is the server's own certificate.")
+            .arg(certificate.server, certificate.problems.join(u'\n'), certificate.issuedTo,
+                 certificate.issuedBy, certificate.fingerprint);
+    return MsgBox(this, question, MsgBoxStyle::YesNoWarningNoDefault) == MsgBoxAnswer::Yes;
+}
+
+bool frmQuillbox::sendPasswordUnencrypted(const QString &server)
+{
+    return MsgBox(this,
+                  tr("The server %1 offers no encryption. Your password would travel over the network "
+                     "unencrypted, readable by anyone on the way.\n\nSend the password anyway, to this "
+                     "server from now on?")
+                      .arg(server),
+                  MsgBoxStyle::YesNoWarningNoDefault)
+        == MsgBoxAnswer::Yes;
+}
+
+bool frmQuillbox::closeAnyway()
+{
+    return MsgBox(this, QStringLiteral("Attempt to close connection anyway?"), MsgBoxStyle::YesNoWarningYesDefault,
+                  QStringLiteral("QUIT failure!"))
+        != MsgBoxAnswer::No;
+}
+
+void frmQuillbox::tell(const QString &message)
+{
+    MsgBox(this, message);
+}
