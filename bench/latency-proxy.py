@@ -4,7 +4,9 @@
 It gives a server on this machine the round trip of a distant one: it listens on a free port of
 127.0.0.1, prints that port as one line, and forwards every connection to --to-port on 127.0.0.1,
 passing each piece of data on --delay-ms after it arrived, in both directions; the end of a
-direction is passed on the same way. It runs until it is stopped.
+direction is passed on the same way. It runs until it is stopped. Nothing waits on what is in
+flight: any amount of data is held, each piece with its own time, so thousands of pipelined
+commands and their replies travel as they would over a long, wide link.
 
 Threads that sleep, rather than an event loop, because an event loop wakes at whole milliseconds
 and would add a few of them to every round trip.
@@ -24,16 +26,36 @@ def carry(source, target, delay):
     pieces = queue.SimpleQueue()
 
     def deliver():
+        ahead = []   # a piece taken out early that is not due yet
         while True:
-            due, data = pieces.get()
+            due, data = ahead.pop() if ahead else pieces.get()
             wait = due - time.monotonic()
             if wait > 0:
                 time.sleep(wait)
-            try:
+            # Every piece that is due by now goes out in one send: a client that writes thousands of
+            # small commands one by one would otherwise fall behind by a system call per command.
+            now = time.monotonic()
+            batch = bytearray()
+            ended = False
+            while True:
                 if not data:
+                    ended = True
+                    break
+                batch += data
+                try:
+                    following = pieces.get_nowait()
+                except queue.Empty:
+                    break
+                if following[0] > now:
+                    ahead.append(following)
+                    break
+                due, data = following
+            try:
+                if batch:
+                    target.sendall(batch)
+                if ended:
                     target.shutdown(socket.SHUT_WR)
                     return
-                target.sendall(data)
             except OSError:
                 return
 
