@@ -16,11 +16,7 @@ Mailbox::Mailbox(MailboxQuestions &questions, RememberedAnswers &answers, QObjec
 {
     connect(pop3, &Pop3Session::logged, this, &Mailbox::logged);
     connect(pop3, &Pop3Session::waitingChanged, this, &Mailbox::waitingChanged);
-    // A connection lost between two steps: the state shows it at once.
-    connect(pop3, &Pop3Session::connectionEnded, this, [this] {
-        if (!isBusy() && current != State::Disconnected)
-            setState(State::Disconnected);
-    });
+    connect(pop3, &Pop3Session::connectionEnded, this, &Mailbox::connectionLost);
     pop3->socket().setCertificateCheck(
         [this](const QSslCertificate &certificate, const QList<QSslError> &problems) {
             return trustCertificate(certificate, problems);
@@ -35,7 +31,29 @@ bool Mailbox::anyMarked() const
 void Mailbox::setState(State next)
 {
     current = next;
+    // Marks the server has not taken are carried out once the step under way has returned.
+    if (current == State::Disconnected && !marksCommitted && anyMarked())
+        carryOutPending = true;
     emit stateChanged(current);
+}
+
+void Mailbox::stepEnded()
+{
+    if (--running > 0)
+        return;
+    if (carryOutPending && !closing)
+        QMetaObject::invokeMethod(this, &Mailbox::carryOutMarks, Qt::QueuedConnection);
+    emit idle();
+}
+
+// A connection lost between two steps: the state shows it at once.
+void Mailbox::connectionLost()
+{
+    if (isBusy() || current == State::Disconnected)
+        return;
+    setState(State::Disconnected);
+    if (carryOutPending)
+        QMetaObject::invokeMethod(this, &Mailbox::carryOutMarks, Qt::QueuedConnection);
 }
 
 void Mailbox::clearMessages()
@@ -43,17 +61,19 @@ void Mailbox::clearMessages()
     Messages = QVector<MessageEntry>(1);
 }
 
-bool Mailbox::open(const modQuillbox &account)
+Mailbox::Opened Mailbox::open(const modQuillbox &account)
 {
     if (current != State::Disconnected)
-        return false;
+        return Opened::Failed;
     const Step step(*this);
+    loggedInAs = account;
+    marksCommitted = false;
     if (!Login(account))
-        return false;
-    if (!FetchHeaders())
-        return false;
-    setState(State::Ready);
-    return true;
+        return pop3->stopRequested() ? Opened::Stopped : Opened::Failed;
+    const Opened listing = FetchHeaders();
+    if (listing == Opened::Listed)
+        setState(State::Ready);
+    return listing;
 }
 
 void Mailbox::disconnectFromServer()
@@ -71,12 +91,24 @@ void Mailbox::disconnectFromServer()
 
 void Mailbox::close()
 {
-    if (current == State::Disconnected)
-        return;
-    // Closing never waits long: the farewell gets only the short grace of a Stop.
+    // Closing never waits long: the farewell gets only the short grace of a Stop, and the step
+    // under way, if any, ends the connection itself.
     pop3->stop();
-    const Step step(*this);
-    endConnection(false);
+    if (isBusy())
+        return;
+    closing = true;
+    if (current != State::Disconnected) {
+        const Step step(*this);
+        endConnection(false);
+    }
+    if (carryOutPending) {
+        // On a far or silent server this must still end within a few seconds.
+        const int usual = pop3->replyTimeout();
+        pop3->setReplyTimeout(qMin(usual, ClosingReplyTimeoutMs));
+        carryOutMarks();
+        pop3->setReplyTimeout(usual);
+    }
+    closing = false;
 }
 
 // "QUIT", and the state of no connection. When the QUIT after a refusal fails too, the person
@@ -86,6 +118,9 @@ void Mailbox::endConnection(bool askWhenQuitFails)
     const State before = current;
     setState(State::Quitting);
     const Pop3Reply farewell = pop3->quit();
+    // Only a farewell the server sent says that it took the QUIT, and with it the marks.
+    if (farewell.ok() && !farewell.statusLine.isEmpty())
+        marksCommitted = true;
     if (farewell.broken() && askWhenQuitFails && !pop3->stopRequested() && !questions.closeAnyway()) {
         setState(before);
         return;
@@ -101,6 +136,7 @@ bool Mailbox::accepted(const Pop3Reply &reply, const Refusal &refusal)
         return false;
     if (reply.ok())
         return true;
+    lastRefusal = reply.statusLine;
     endAfterRefusal(refusal);
     return false;
 }

@@ -4,10 +4,9 @@
 #include "mailbox/messageentry.h"
 #include "session/pop3session.h"
 
+#include <QHash>
 #include <QObject>
 #include <QVector>
-
-#include <optional>
 
 class MailboxQuestions;
 class QSslCertificate;
@@ -20,6 +19,10 @@ class RememberedAnswers;
 // the person through MailboxQuestions. Each step is written as the protocol runs, one command and
 // its reply after another; a wait runs the event loop, so the person can act meanwhile, and only
 // one step runs at a time.
+//
+// Marks are never lost silently: when a connection with marked messages ends without the server
+// taking its QUIT (a Stop, a closed window, a server gone), the mailbox connects again, finds each
+// marked message by its unique id and deletes it there, or tells the person which it could not.
 class Mailbox : public QObject
 {
     Q_OBJECT
@@ -27,10 +30,18 @@ public:
     enum class State { Disconnected, Connecting, LoggingIn, Listing, Ready, Quitting };
     Q_ENUM(State)
 
-    // Headers asked for ahead of their replies when the server allows pipelining, bounded in
-    // commands and in bytes received and not yet read.
-    static constexpr qsizetype HeadersInFlight = 64;
-    static constexpr qsizetype UnreadBytesLimit = 1024 * 1024;
+    // How a Connect ended.
+    enum class Opened { Listed, Empty, Stopped, Failed };
+
+    // What a pipelined listing keeps in flight: replies expected and not yet read, in bytes, as
+    // estimated from the headers read so far. Enough for a mailbox's headers to go out in one or
+    // two batches over a distant link, bounded so that a server is never asked for more than a
+    // few megabytes ahead.
+    static constexpr qint64 BytesInFlight = 4 * 1024 * 1024;
+    // Refusals of header after header mean the server does not hold what it counted.
+    static constexpr int RefusalsBeforeGivingUp = 50;
+    // How long each reply may take while marks are carried out as the window closes.
+    static constexpr int ClosingReplyTimeoutMs = 2000;
 
     Mailbox(MailboxQuestions &questions, RememberedAnswers &answers, QObject *parent = nullptr);
 
@@ -47,15 +58,17 @@ public:
 
     // A new, empty table: what the last connection listed is gone.
     void clearMessages();
-    // Logs in with the account and lists every message. True when the mailbox is listed.
-    bool open(const modQuillbox &account);
+    // Logs in with the account and lists every message.
+    Opened open(const modQuillbox &account);
     // Retrieves the body of message n, unless it is kept already. True when the entry holds it.
     bool retrieve(qint32 n);
-    bool markForDeletion(qint32 n);
+    // Marks each message for deletion ("DELE"); the server deletes them when it takes QUIT.
+    bool markForDeletion(const QList<qint32> &messages);
     bool resetMarks();
     // Disconnect: a Stop while a reply is awaited, otherwise "QUIT".
     void disconnectFromServer();
-    // The window closes: "QUIT" with the short grace of a Stop.
+    // The window closes: "QUIT" with the short grace of a Stop, and marks the server did not take
+    // carried out within a few seconds.
     void close();
     // Ends the step under way soon: its reply gets a short grace, then the connection goes.
     void stop() { pop3->stop(); }
@@ -66,11 +79,7 @@ public:
     {
     public:
         explicit Step(Mailbox &mailbox) : mailbox(mailbox) { ++mailbox.running; }
-        ~Step()
-        {
-            if (--mailbox.running == 0)
-                emit mailbox.idle();
-        }
+        ~Step() { mailbox.stepEnded(); }
         Step(const Step &) = delete;
         Step &operator=(const Step &) = delete;
 
@@ -98,23 +107,38 @@ private:
     };
 
     void setState(State next);
+    void stepEnded();
     bool Login(const modQuillbox &account);
     bool secureConnection();
     bool plainPasswordAllowed();
     bool trustCertificate(const QSslCertificate &certificate, const QList<QSslError> &problems);
-    bool FetchHeaders();
+    Opened FetchHeaders();
     void listHeader(const Pop3Reply &reply, MessageEntry &entry);
     void endConnection(bool askWhenQuitFails);
     bool accepted(const Pop3Reply &reply, const Refusal &refusal);
     void endAfterRefusal(const Refusal &refusal);
     bool stopAfterReply(const Pop3Reply &reply);
+    void connectionLost();
     void note(const QString &piece) { emit logged(piece); }
+
+    // Marks the server did not take (mailbox_marks.cpp)
+    void carryOutMarks();
+    bool logInAgain();
+    void tellNotDeleted(const QList<qint32> &messages, const QString &why);
+    QString describe(const QList<qint32> &messages) const;
 
     MailboxQuestions &questions;
     RememberedAnswers &answers;
     Pop3Session *pop3 = nullptr;
     State current = State::Disconnected;
     QVector<MessageEntry> Messages{1};
-    bool pipelining = false;   // the server takes commands ahead of their replies
+    modQuillbox loggedInAs;            // the account of the connection, to connect again with
+    bool pipelining = false;           // the server takes commands ahead of their replies
+    bool offersUniqueIds = false;      // the server lists UIDL among its capabilities
+    QHash<qint32, QByteArray> uniqueIds;   // by message number, as listed on this connection
+    QString lastRefusal;               // the status line of the last refusal that ended a connection
+    bool marksCommitted = true;        // the server took the QUIT that ended the last connection
+    bool carryOutPending = false;
+    bool closing = false;              // the window closes: marks are carried out at once
     int running = 0;
 };

@@ -28,6 +28,7 @@ bool Mailbox::Login(const modQuillbox &account)
     // The greeting and the account name: a refusal is noted before the disconnection.
     const Refusal beforePassword{QStringLiteral("Quillbox: Login failure!"), {}, {}};
     if (!greeting.ok()) {
+        lastRefusal = greeting.statusLine;
         endAfterRefusal(beforePassword);
         return false;
     }
@@ -67,6 +68,7 @@ bool Mailbox::secureConnection()
         return false;
     }
     pipelining = offered->pipelining;
+    offersUniqueIds = offered->uidl;
     if (pop3->isEncrypted() || pop3->peerIsLocal() || plainPasswordAllowed())
         return true;
     note(tr("***Quillbox: The password was not sent: %1 offers no encryption").arg(pop3->serverKey()));

@@ -3,6 +3,8 @@
 
 #include "session/pop3commands.h"
 
+#include <optional>
+
 bool Mailbox::retrieve(qint32 n)
 {
     if (n < 1 || n >= Messages.size())
@@ -29,15 +31,50 @@ bool Mailbox::retrieve(qint32 n)
     return true;
 }
 
-bool Mailbox::markForDeletion(qint32 n)
+bool Mailbox::markForDeletion(const QList<qint32> &chosen)
 {
-    if (!isReady() || n < 1 || n >= Messages.size())
+    if (!isReady())
+        return false;
+    QList<qint32> toMark;
+    for (const qint32 n : chosen) {
+        if (n >= 1 && n < Messages.size() && !Messages[n].Deleted && !toMark.contains(n))
+            toMark << n;
+    }
+    if (toMark.isEmpty())
         return false;
     const Step step(*this);
-    if (!accepted(pop3::dele(*pop3, n), {{}, QStringLiteral("***Quillbox: DELE failure!"), {}}))
+    // One DELE each, all at once when the server takes commands ahead of their replies. Every
+    // reply is read before the connection may end, so that the table shows each mark the server
+    // took: a QUIT carries out all of them.
+    if (pipelining) {
+        for (const qint32 n : std::as_const(toMark))
+            pop3::dele(*pop3, n);
+    }
+    std::optional<Pop3Reply> refusal;
+    Pop3Reply reply;
+    for (const qint32 n : std::as_const(toMark)) {
+        if (!pipelining) {
+            if (refusal || pop3->stopRequested())
+                break;
+            pop3::dele(*pop3, n);
+        }
+        reply = pop3->next();
+        if (reply.broken())
+            break;
+        if (reply.ok()) {
+            Messages[n].Deleted = true;
+            emit entryChanged(n);
+        } else if (!refusal) {
+            refusal = reply;
+        }
+    }
+    if (stopAfterReply(reply))
         return false;
-    Messages[n].Deleted = true;
-    emit entryChanged(n);
+    if (refusal) {
+        lastRefusal = refusal->statusLine;
+        endAfterRefusal({{}, QStringLiteral("***Quillbox: DELE failure!"), {}});
+        return false;
+    }
     return true;
 }
 

@@ -24,6 +24,19 @@ MsgBoxAnswer MsgBox(QWidget *parent, const QString &text, MsgBoxStyle style, con
                                                                           : QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes ? MsgBoxAnswer::Yes : MsgBoxAnswer::No;
+    case MsgBoxStyle::YesNoCancelQuestion:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        switch (box.exec()) {
+        case QMessageBox::Yes:
+            return MsgBoxAnswer::Yes;
+        case QMessageBox::No:
+            return MsgBoxAnswer::No;
+        default:
+            return MsgBoxAnswer::Cancel;
+        }
     }
     return MsgBoxAnswer::Ok;
 }

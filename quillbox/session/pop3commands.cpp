@@ -32,12 +32,9 @@ Pop3Reply pass(Pop3Session &session, const QString &password)
     return session.exchange(Pop3Command::Pass, QStringLiteral("PASS ") + password, Shape::Status);
 }
 
-Stat stat(Pop3Session &session)
+void stat(Pop3Session &session)
 {
-    Stat result{session.exchange(Pop3Command::Stat, QStringLiteral("STAT"), Shape::Status), std::nullopt};
-    if (result.reply.ok())
-        result.count = messageCount(result.reply.statusLine.toUtf8());
-    return result;
+    session.send(Pop3Command::Stat, QStringLiteral("STAT"), Shape::Status);
 }
 
 void top(Pop3Session &session, qint32 message)
@@ -55,6 +52,11 @@ void uidl(Pop3Session &session)
     session.send(Pop3Command::Uidl, QStringLiteral("UIDL"), Shape::Multiline);
 }
 
+std::optional<qint32> countOf(const Pop3Reply &statReply)
+{
+    return statReply.ok() ? messageCount(statReply.statusLine.toUtf8()) : std::nullopt;
+}
+
 QHash<qint32, qint32> sizesOf(const Pop3Reply &listReply)
 {
     return listReply.ok() ? listSizes(listReply.bytes) : QHash<qint32, qint32>{};
@@ -70,9 +72,9 @@ Pop3Reply retr(Pop3Session &session, qint32 message, qint64 expectedSize)
     return session.exchange(Pop3Command::Retr, QStringLiteral("RETR %1").arg(message), Shape::Text, expectedSize);
 }
 
-Pop3Reply dele(Pop3Session &session, qint32 message)
+void dele(Pop3Session &session, qint32 message)
 {
-    return session.exchange(Pop3Command::Dele, QStringLiteral("DELE %1").arg(message), Shape::Status);
+    session.send(Pop3Command::Dele, QStringLiteral("DELE %1").arg(message), Shape::Status);
 }
 
 Pop3Reply rset(Pop3Session &session)

@@ -50,6 +50,7 @@ public:
     // How long a reply may keep the caller waiting without any data arriving. Every reply must
     // also be complete within twice that time plus its size at the minimum rate.
     void setReplyTimeout(int milliseconds);
+    int replyTimeout() const { return replyTimeoutMs; }
     // Whether a peer counts as this machine, where a password may go out unencrypted.
     void setLocalPeerPolicy(std::function<bool(const QHostAddress &)> isLocal);
 

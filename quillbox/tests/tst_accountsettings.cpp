@@ -228,18 +228,71 @@ private slots:
         QVERIFY(f.settings.Configured);
     }
 
-    void connectRevertsUnsavedEdits()
+    // Connect with edits that were not saved asks first: Yes saves them and connects with them, No
+    // connects with the saved settings, Cancel does nothing.
+    void connectWithUnsavedEdits_data()
     {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<QString>("serverAfter");
+        QTest::addColumn<QString>("storedServer");
+        QTest::addColumn<int>("page");
+        QTest::newRow("No: the saved settings") << QMessageBox::No << "stored.example.org" << "stored.example.org" << 3;
+        QTest::newRow("Yes: saved, and used") << QMessageBox::Yes << "edited.example.org" << "edited.example.org" << 3;
+        QTest::newRow("Cancel: nothing happens") << QMessageBox::Cancel << "edited.example.org" << "stored.example.org" << 1;
+    }
+
+    void connectWithUnsavedEdits()
+    {
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(QString, serverAfter);
+        QFETCH(QString, storedServer);
+        QFETCH(int, page);
         Fixture f;
         f.stored(Server, QStringLiteral("Address"), QStringLiteral("stored.example.org"));
         f.open();
         f.type("txtServer", QStringLiteral("edited.example.org"));
         f.type("txtID", QStringLiteral("bob"));
+        MessageBoxAnswerer answerer(answer);
         QTest::mouseClick(f.button("cmdConnect"), Qt::LeftButton);
-        QCOMPARE(f.box("txtServer")->text(), QStringLiteral("stored.example.org"));
-        QVERIFY(f.box("txtID")->text().isEmpty());
-        QCOMPARE(QApplication::focusWidget(), f.box("txtID"));
-        QVERIFY(!f.button("cmdSave")->isEnabled());
+        QCOMPARE(answerer.seen.size(), 1);
+        QVERIFY2(answerer.seen.first().contains(QStringLiteral("not saved")), qPrintable(answerer.seen.first()));
+        QCOMPARE(answerer.defaults.value(0), QMessageBox::Yes);
+
+        QCOMPARE(f.box("txtServer")->text(), serverAfter);
+        QCOMPARE(f.store->GetSetting(Server, QStringLiteral("Address"), {}), storedServer);
+        QCOMPARE(f.window->findChild<TabStrip *>()->SelectedItem(), page);
+        if (answer == QMessageBox::No) {
+            // The saved settings were loaded again; the account box is the first empty one.
+            QVERIFY(f.box("txtID")->text().isEmpty());
+            QCOMPARE(f.window->focusWidget(), f.box("txtID"));
+            QVERIFY(!f.button("cmdSave")->isEnabled());
+        } else if (answer == QMessageBox::Yes) {
+            QCOMPARE(f.box("txtID")->text(), QStringLiteral("bob"));
+            QCOMPARE(f.window->focusWidget(), f.box("txtPW"));   // still no password
+        } else {
+            QCOMPARE(f.box("txtID")->text(), QStringLiteral("bob"));
+            QVERIFY(f.button("cmdSave")->isEnabled());
+        }
+    }
+
+    // On a first run the account typed and confirmed with Yes is the one Connect uses; a failed
+    // connection brings the Status page, with the reason, to the front.
+    void firstRunConnectsWithWhatWasTyped()
+    {
+        Fixture f;
+        f.open();
+        f.type("txtServer", QStringLiteral("127.0.0.1:1"));   // nothing listens
+        f.type("txtID", QStringLiteral("ann"));
+        f.type("txtPW", QStringLiteral("pw"));
+        MessageBoxAnswerer answerer(QMessageBox::Yes);
+        QTest::mouseClick(f.button("cmdConnect"), Qt::LeftButton);
+        QCOMPARE(answerer.seen.size(), 1);
+        QCOMPARE(f.store->GetSetting(Server, QStringLiteral("Address"), {}), QStringLiteral("127.0.0.1:1"));
+        QVERIFY2(f.window->findChild<TextView *>(QStringLiteral("txtStatus"))->toPlainText().contains(
+                     QStringLiteral("TCP/IP Error 10061")),
+                 qPrintable(f.window->findChild<TextView *>(QStringLiteral("txtStatus"))->toPlainText()));
+        QCOMPARE(f.window->findChild<TabStrip *>()->SelectedItem(), 2);
+        QCOMPARE(f.box("txtPW")->text(), QStringLiteral("pw"));   // typed, not remembered, still there
     }
 
     void savedPasswordFollowsTheChoice_data()

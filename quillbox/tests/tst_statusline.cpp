@@ -38,27 +38,30 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<bool>("stls");
         QTest::addColumn<bool>("pipelining");
+        QTest::addColumn<bool>("uidl");
         QTest::newRow("dovecot with ssl")
             << QByteArray("+OK\r\nCAPA\r\nTOP\r\nUIDL\r\nRESP-CODES\r\nPIPELINING\r\nAUTH-RESP-CODE\r\n"
                           "STLS\r\nUSER\r\nSASL PLAIN LOGIN\r\n.\r\n")
-            << true << true;
+            << true << true << true;
         QTest::newRow("any case, arguments ignored")
-            << QByteArray("+OK Capability list follows\r\nstls x\r\nPipeLining\r\n.\r\n") << true << true;
-        QTest::newRow("bare line ends") << QByteArray("+OK\nSTLS\n.\n") << true << false;
+            << QByteArray("+OK Capability list follows\r\nstls x\r\nPipeLining\r\nuidl\r\n.\r\n") << true << true << true;
+        QTest::newRow("bare line ends") << QByteArray("+OK\nSTLS\n.\n") << true << false << false;
         QTest::newRow("names inside other names do not count")
-            << QByteArray("+OK\r\nX-STLS\r\nSASL STLS PIPELINING\r\n.\r\n") << false << false;
+            << QByteArray("+OK\r\nX-STLS\r\nSASL STLS PIPELINING UIDL\r\nX-UIDL\r\n.\r\n") << false << false << false;
         QTest::newRow("after the closing line nothing counts")
-            << QByteArray("+OK\r\nTOP\r\n.\r\nSTLS\r\n") << false << false;
-        QTest::newRow("empty list") << QByteArray("+OK\r\n.\r\n") << false << false;
+            << QByteArray("+OK\r\nTOP\r\n.\r\nSTLS\r\nUIDL\r\n") << false << false << false;
+        QTest::newRow("empty list") << QByteArray("+OK\r\n.\r\n") << false << false << false;
     }
     void capabilities()
     {
         QFETCH(QByteArray, reply);
         QFETCH(bool, stls);
         QFETCH(bool, pipelining);
+        QFETCH(bool, uidl);
         const Capabilities offered = parseCapabilities(reply);
         QCOMPARE(offered.stls, stls);
         QCOMPARE(offered.pipelining, pipelining);
+        QCOMPARE(offered.uidl, uidl);
     }
 };
 

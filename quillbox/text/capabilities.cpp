@@ -22,6 +22,8 @@ Capabilities parseCapabilities(QByteArrayView capaReply)
             offered.stls = true;
         else if (name == "PIPELINING")
             offered.pipelining = true;
+        else if (name == "UIDL")
+            offered.uidl = true;
         start = end;
     }
     return offered;

@@ -102,6 +102,9 @@ frmQuillbox::frmQuillbox(modQuillbox &settings, SettingsStore &store, SecretStor
     subjectBatchTimer.setSingleShot(true);
     subjectBatchTimer.setInterval(100);
     connect(&subjectBatchTimer, &QTimer::timeout, this, &frmQuillbox::showPendingSubjects);
+    progressTimer.setSingleShot(true);
+    progressTimer.setInterval(100);
+    connect(&progressTimer, &QTimer::timeout, this, &frmQuillbox::refreshProgress);
     Form_Initialize();
     Form_Load();
 }
@@ -254,12 +257,9 @@ void frmQuillbox::connectMailbox()
     connect(mailbox, &Mailbox::entryListed, this, &frmQuillbox::listEntry);
     connect(mailbox, &Mailbox::entryChanged, this, &frmQuillbox::updateEnabledState);
     connect(mailbox, &Mailbox::listingProgress, this, [this](qint32 listed, qint32 count) {
-        if (sinceProgressShown.elapsed() >= 100)
-            showProgress(tr("%1 of %2").arg(listed).arg(count));
+        showProgress(tr("%1 of %2").arg(listed).arg(count));
     });
     connect(mailbox, &Mailbox::bodyProgress, this, [this](qint32 message, qint64 received, qint64 expected) {
-        if (sinceProgressShown.elapsed() < 100)
-            return;
         const QLocale locale;
         showProgress(tr("message %1: %2 of %3")
                          .arg(message)
@@ -303,12 +303,36 @@ void frmQuillbox::updateEnabledState()
     lstHeaders->setEnabled(state == Mailbox::State::Listing || state == Mailbox::State::Ready);
 }
 
-// The window title tells how far a long step has come; empty when none is running.
+// The window title tells how far a long step has come; empty when none is running. It shows the
+// first figure at once and then the latest at most ten times a second, also while a slow reply is
+// awaited and no new figure comes.
 void frmQuillbox::showProgress(const QString &progress)
 {
-    setWindowTitle(progress.isEmpty() ? QStringLiteral("Quillbox")
-                                      : QStringLiteral("Quillbox - %1").arg(progress));
-    sinceProgressShown.start();
+    latestProgress = progress;
+    if (progress.isEmpty()) {
+        progressTimer.stop();
+        setWindowTitle(QStringLiteral("Quillbox"));
+        return;
+    }
+    if (!progressTimer.isActive())
+        refreshProgress();
+}
+
+void frmQuillbox::refreshProgress()
+{
+    if (latestProgress.isEmpty())
+        return;
+    const QString title = QStringLiteral("Quillbox - %1").arg(latestProgress);
+    if (windowTitle() != title)
+        setWindowTitle(title);
+    progressTimer.start();
+}
+
+// Brings up a page as the person would: its tab selected, its frame in front.
+void frmQuillbox::showPage(int position)
+{
+    tabOutput->SelectItem(position);
+    tabOutput_Click();
 }
 
 void frmQuillbox::tabOutput_Click()

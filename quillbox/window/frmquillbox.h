@@ -6,7 +6,6 @@
 #include "mailbox/mailbox.h"
 #include "mailbox/mailboxquestions.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -56,6 +55,8 @@ private:
     void appendStatus(const QString &piece);
     void updateEnabledState();
     void showProgress(const QString &progress);
+    void refreshProgress();
+    void showPage(int position);
 
     // Account settings
     void Form_Initialize();
@@ -66,6 +67,7 @@ private:
     void chkPersistPW_Click();
     void cmdSave_Click();
     void markSettingsDirty();
+    bool settingsEdited() const;
     void showNotices(const QStringList &notices);
 
     // Connection
@@ -100,7 +102,8 @@ private:
     // second, so that a large mailbox is not held up by drawing the list once per header.
     QList<QListWidgetItem *> pendingEntries;
     QTimer subjectBatchTimer;
-    QElapsedTimer sinceProgressShown;
+    QString latestProgress;
+    QTimer progressTimer;
 
     // Controls
     QPushButton *cmdConnect = nullptr;

@@ -1,6 +1,8 @@
 // Connect and Disconnect, and the list of subjects the mailbox fills.
 #include "window/frmquillbox.h"
 
+#include "platform/msgbox.h"
+#include "platform/tabstrip.h"
 #include "platform/textview.h"
 #include "text/elide.h"
 
@@ -12,6 +14,20 @@ void frmQuillbox::cmdConnect_Click()
 {
     if (!mailbox->canConnect())
         return;
+    // What the person typed is never thrown away unasked.
+    if (settingsEdited()) {
+        switch (MsgBox(this, tr("The settings on the Settings page have changed and are not saved.\n\n"
+                                "Save them and connect with them? No connects with the saved settings."),
+                       MsgBoxStyle::YesNoCancelQuestion)) {
+        case MsgBoxAnswer::Yes:
+            cmdSave_Click();
+            break;
+        case MsgBoxAnswer::Cancel:
+            return;
+        default:
+            break;
+        }
+    }
     const Mailbox::Step connecting(*mailbox);
     lstHeaders->clear();
     txtOutput->clear();
@@ -24,9 +40,17 @@ void frmQuillbox::cmdConnect_Click()
     // One load of the settings; the connection uses what it loaded.
     if (!EnsureSettings() || closeRequested)
         return;
-    sinceProgressShown.start();
-    if (mailbox->open(mod))
+    switch (mailbox->open(mod)) {
+    case Mailbox::Opened::Listed:
         lstHeaders->setCurrentRow(0);
+        break;
+    case Mailbox::Opened::Failed:
+        showPage(2);   // the reason is on the Status page
+        break;
+    case Mailbox::Opened::Empty:
+    case Mailbox::Opened::Stopped:
+        break;
+    }
 }
 
 void frmQuillbox::cmdDC_Click()

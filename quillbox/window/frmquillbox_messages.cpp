@@ -20,8 +20,6 @@ qint32 frmQuillbox::selectedMessage() const
 void frmQuillbox::ShowBody(qint32 n)
 {
     const bool kept = mailbox->messages()[n].Retrieved;
-    if (!kept)
-        sinceProgressShown.start();
     const bool retrieved = mailbox->retrieve(n);
     if (!kept)
         showProgress({});
@@ -57,7 +55,7 @@ void frmQuillbox::lstHeaders_DblClick()
 void frmQuillbox::cmdDelete_Click()
 {
     if (const qint32 m = selectedMessage())
-        mailbox->markForDeletion(m);
+        mailbox->markForDeletion({m});
 }
 
 void frmQuillbox::cmdRset_Click()

@@ -79,9 +79,19 @@ bool frmQuillbox::EnsureSettings()
     GetINI();
     if (mod.Configured)
         return true;
-    tabOutput->SelectItem(3);
-    tabOutput_Click();
+    showPage(3);
     return mod.Configured;   // only a load sets it, so this is still false
+}
+
+// Edits on the page that a save would keep: a password that is not remembered is not kept, so
+// typing one is no edit to save.
+bool frmQuillbox::settingsEdited() const
+{
+    if (!cmdSave->isEnabled())
+        return false;
+    const bool remembered = chkPersistPW->checkState() != Qt::Unchecked;
+    return txtServer->text().trimmed() != mod.Server || txtID->text().trimmed() != mod.ID
+        || chkPersistPW->checkState() != checkStateFor(mod.PersistPW) || (remembered && txtPW->text() != mod.PW);
 }
 
 void frmQuillbox::markSettingsDirty()
