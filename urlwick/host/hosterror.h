@@ -12,6 +12,7 @@ enum class ErrorNumber : int {
     // A download that started and ended without its document.
     DownloadFailed,
     DownloadTimedOut,
+    DocumentTooLarge,
     // A cancel that finds nothing to stop.
     NoPendingDownload,
     // A saved property value that cannot be converted to the property's type.

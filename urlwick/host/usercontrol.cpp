@@ -3,11 +3,13 @@
 #include "downloadurl.h"
 #include "systemtext.h"
 
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
 #include <array>
+#include <tuple>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -18,41 +20,33 @@ namespace {
 // bound it heaps up the document in memory whenever decoding falls behind.
 constexpr qint64 unreadLimit = 256 * 1024;
 
-// Reads through one small buffer that stays in the processor's cache, rather than into a new
-// array for every delivery.
-void receive(QNetworkReply &reply, SystemTextDecoder &received)
-{
-    std::array<char, 64 * 1024> piece;
-    qint64 length = 0;
-    while ((length = reply.read(piece.data(), qint64(piece.size()))) > 0)
-        received.append(QByteArrayView(piece.data(), length));
-}
-
-Result<QString> downloadOutcome(QNetworkReply &reply, SystemTextDecoder &received,
-                                std::chrono::milliseconds timeout)
+HostError failureOf(const QNetworkReply &reply, std::chrono::milliseconds timeout)
 {
     switch (reply.error()) {
-    case QNetworkReply::NoError:
-        receive(reply, received);
-        return received.takeText();
     // Only the transfer time limit aborts a download that is still ours: a cancelled download
     // is disconnected before it is aborted and never gets here.
     case QNetworkReply::OperationCanceledError:
     case QNetworkReply::TimeoutError:
-        return HostError{ErrorNumber::DownloadTimedOut,
-                         UserControl::tr("The download of %1 timed out: nothing arrived for %2 seconds.").arg(
-                                 reply.url().toDisplayString(),
-                                 QString::number(double(timeout.count()) / 1000))};
+        return {ErrorNumber::DownloadTimedOut,
+                UserControl::tr("The download of %1 timed out: nothing arrived for %2 seconds.").arg(
+                        reply.url().toDisplayString(),
+                        QString::number(double(timeout.count()) / 1000))};
     case QNetworkReply::InsecureRedirectError:
-        return HostError{ErrorNumber::DownloadFailed,
-                         UserControl::tr("The download of %1 was stopped: the server redirected it from https to plain http.")
-                                 .arg(reply.url().toDisplayString())};
+        return {ErrorNumber::DownloadFailed,
+                UserControl::tr("The download of %1 was stopped: the server redirected it from https to plain http.")
+                        .arg(reply.url().toDisplayString())};
     default:
-        return HostError{ErrorNumber::DownloadFailed, reply.errorString()};
+        return {ErrorNumber::DownloadFailed, reply.errorString()};
     }
 }
 
 } // namespace
+
+// What has arrived of one download: its text, decoded as the bytes came, and how many they were.
+struct UserControl::Arrival {
+    SystemTextDecoder text;
+    qint64 bytes = 0;
+};
 
 UserControl::UserControl(QObject *parent)
     : QObject(parent), network(new QNetworkAccessManager(this))
@@ -99,25 +93,48 @@ void UserControl::setTransferTimeout(std::chrono::milliseconds timeout)
     network->setTransferTimeout(int(timeout.count()));
 }
 
+void UserControl::setDocumentSizeLimit(qint64 bytes)
+{
+    documentSizeLimit = bytes;
+}
+
 std::optional<HostError> UserControl::AsyncRead(const QString &target, const QString &propertyName)
 {
     const Result<QUrl> url = downloadUrlFrom(target);
     if (!url)
         return url.error();
 
-    QNetworkReply *reply = network->get(QNetworkRequest(url.value()));
+    QNetworkRequest request(url.value());
+    // Qt's own guard against a compressed document that unpacks to far more than was sent stops
+    // reading without a reason and fails only at the transfer time limit; the size limit stops
+    // such a document at once, and says why.
+    request.setDecompressedSafetyCheckThreshold(-1);
+    QNetworkReply *reply = network->get(request);
     pendingDownloads.insert(propertyName, reply);
     reply->setReadBufferSize(unreadLimit);
     // The bytes are decoded as they arrive, into text with room for the whole document, so that
     // a large document is never held as bytes and as text at once, nor moved while it grows.
-    auto received = std::make_shared<SystemTextDecoder>();
-    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, received] {
-        received->reserveFor(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    auto arrival = std::make_shared<Arrival>();
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, propertyName, arrival] {
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced > documentSizeLimit)
+            failTooLarge(reply, propertyName, *arrival);
+        else
+            arrival->text.reserveFor(announced);
     });
-    connect(reply, &QNetworkReply::readyRead, this,
-            [reply, received] { receive(*reply, *received); });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, propertyName, received] {
-        finishDownload(reply, propertyName, *received);
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply, propertyName, arrival] {
+        if (receive(reply, propertyName, *arrival))
+            emit downloadProgress(propertyName, arrival->bytes);
+    });
+    // A download ends at its first error, even one that Qt reports before the reply finishes.
+    connect(reply, &QNetworkReply::errorOccurred, this, [this, reply, propertyName] {
+        completeDownload(reply, propertyName, failureOf(*reply, transferTimeout));
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, propertyName, arrival] {
+        if (reply->error() != QNetworkReply::NoError)
+            completeDownload(reply, propertyName, failureOf(*reply, transferTimeout));
+        else if (receive(reply, propertyName, *arrival))
+            completeDownload(reply, propertyName, arrival->text.takeText());
     });
     return std::nullopt;
 }
@@ -141,20 +158,56 @@ void UserControl::PropertyChanged(const QString &propertyName)
     emit propertyChangeNoticed(propertyName);
 }
 
-void UserControl::finishDownload(QNetworkReply *reply, const QString &propertyName,
-                                 SystemTextDecoder &received)
+// Reads what the reply holds, through one small buffer that stays in the processor's cache. False
+// when the document grew past the limit: the download has failed then.
+bool UserControl::receive(QNetworkReply *reply, const QString &propertyName, Arrival &arrival)
+{
+    std::array<char, 64 * 1024> piece;
+    qint64 length = 0;
+    while ((length = reply->read(piece.data(), qint64(piece.size()))) > 0) {
+        if (length > documentSizeLimit - arrival.bytes) {
+            failTooLarge(reply, propertyName, arrival);
+            return false;
+        }
+        arrival.bytes += length;
+        arrival.text.append(QByteArrayView(piece.data(), length));
+    }
+    return true;
+}
+
+void UserControl::failTooLarge(QNetworkReply *reply, const QString &propertyName, Arrival &arrival)
+{
+    // Dropped now rather than with the reply: the completion, and whatever the container does in
+    // it, runs first.
+    std::ignore = arrival.text.takeText();
+    // Qt unpacks what the server compressed, and keeps the header that says so.
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    const bool compressed = !encoding.isEmpty() && encoding != "identity";
+    const QString description = compressed
+            ? tr("The download of %1 was stopped: the compressed document unpacks to more than %2, the most that is fetched.")
+            : tr("The download of %1 was stopped: the document is larger than %2, the most that is fetched.");
+    completeDownload(reply, propertyName,
+                     HostError{ErrorNumber::DocumentTooLarge,
+                               description.arg(reply->url().toDisplayString(),
+                                               QLocale().formattedDataSize(documentSizeLimit, 0))});
+}
+
+void UserControl::completeDownload(QNetworkReply *reply, const QString &propertyName,
+                                   Result<QString> outcome)
 {
     // The download leaves the table before the completion runs, so a cancel of its name from
     // inside the completion finds nothing left to stop.
     pendingDownloads.remove(propertyName, reply);
-    reply->deleteLater();
-    AsyncProperty record(propertyName, downloadOutcome(*reply, received, transferTimeout));
+    discard(reply);
+    AsyncProperty record(propertyName, std::move(outcome));
     UserControl_AsyncReadComplete(record);
 }
 
 void UserControl::discard(QNetworkReply *reply)
 {
     disconnect(reply, nullptr, this, nullptr);
-    reply->abort();
+    // A reply that has failed already is not aborted: Qt would report a second error.
+    if (reply->isRunning() && reply->error() == QNetworkReply::NoError)
+        reply->abort();
     reply->deleteLater();
 }

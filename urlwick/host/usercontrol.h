@@ -12,7 +12,6 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class SystemTextDecoder;
 
 // The base of a user control: what the control-hosting runtime offers a control (background
 // downloads under a property name, the change notice for persisted properties), the callbacks it
@@ -34,8 +33,16 @@ public:
     // How long a download may go without receiving anything before it fails.
     void setTransferTimeout(std::chrono::milliseconds timeout);
 
+    // The most that a document may hold, in bytes as it arrives (unpacked, when the server sent
+    // it compressed). A document that grows past it, or announces a larger size, fails at once,
+    // and what had arrived of it is dropped. Its text takes twice as much memory.
+    static constexpr qint64 DefaultDocumentSizeLimit = 256 * 1024 * 1024;
+    void setDocumentSizeLimit(qint64 bytes);
+
 signals:
     void propertyChangeNoticed(const QString &propertyName);
+    // How much of a document has arrived so far, reported whenever more arrives.
+    void downloadProgress(const QString &propertyName, qint64 bytesReceived);
 
 protected:
     // Starts a background download of target and returns at once; when it ends, well or badly,
@@ -55,12 +62,16 @@ private:
     virtual void UserControl_WriteProperties(PropertyBag &PropBag) = 0;
     virtual void UserControl_AsyncReadComplete(AsyncProperty &AsyncProp) = 0;
 
-    void finishDownload(QNetworkReply *reply, const QString &propertyName,
-                        SystemTextDecoder &received);
+    struct Arrival;
+    [[nodiscard]] bool receive(QNetworkReply *reply, const QString &propertyName, Arrival &arrival);
+    void failTooLarge(QNetworkReply *reply, const QString &propertyName, Arrival &arrival);
+    void completeDownload(QNetworkReply *reply, const QString &propertyName,
+                          Result<QString> outcome);
     void discard(QNetworkReply *reply);
 
     QNetworkAccessManager *network;
     QMultiHash<QString, QNetworkReply *> pendingDownloads;
     std::chrono::milliseconds transferTimeout{std::chrono::seconds(30)};
+    qint64 documentSizeLimit = DefaultDocumentSizeLimit;
     bool propertiesOutOfDate = false;
 };

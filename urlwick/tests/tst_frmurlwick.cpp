@@ -1,3 +1,4 @@
+#include "control/urlwick.h"
 #include "support/httpfixture.h"
 #include "window/frmurlwick.h"
 
@@ -32,9 +33,13 @@ private slots:
     void keysPressTheButtons_data();
     void keysPressTheButtons();
     void documentDeliveredWhileGoIsPumping();
+    void urlWithoutSchemeIsFetched();
+    void failedFetchShowsFailure_data();
     void failedFetchShowsFailure();
     void failedStartIsReportedAndIdle();
     void cancelUsesTheHandleNowInTheBox();
+    void titleTellsWhatTheControlsDoNot_data();
+    void titleTellsWhatTheControlsDoNot();
     void lowWindowSnapsAndIsLaidOut();
     void widthChangesOnlyTheDocumentBox();
     void closingWithAFetchPendingEndsIt();
@@ -57,6 +62,9 @@ void TestFrmUrlwick::initTestCase()
 {
     QVERIFY(server.listen());
     server.serve("/slow", {200, "slowly, then all at once", {}, 6});
+    server.serve("/page", {200, "a served page", {}, {}});
+    // 4 MiB of unknown size, for a size limit of 1 MiB.
+    server.serve("/endless", {200, QByteArray(64 * 1024, 'x'), {}, {}, 64});
     QVERIFY(files.isValid());
     QFile file(files.filePath(u"page.txt"_s));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -230,13 +238,41 @@ void TestFrmUrlwick::documentDeliveredWhileGoIsPumping()
     QVERIFY(isIdle());
 }
 
+// "127.0.0.1:8080/index.html" is read as http; the box keeps what was typed.
+void TestFrmUrlwick::urlWithoutSchemeIsFetched()
+{
+    const QString typed = server.url(u"/page"_s).toString(QUrl::RemoveScheme).mid(2);
+    QVERIFY(typed.startsWith(u"127.0.0.1:"_s));
+    control<QLineEdit>("txtURL")->setText(typed);
+    control<QPushButton>("cmdGo")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(control<QPlainTextEdit>("txtDoc")->toPlainText(), u"a served page"_s,
+                              EventWait);
+    QCOMPARE(control<QLabel>("lblHurl")->text(), u"yada yada"_s);
+    QCOMPARE(control<QLineEdit>("txtURL")->text(), typed);
+    QVERIFY(isIdle());
+}
+
+void TestFrmUrlwick::failedFetchShowsFailure_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("descriptionPart");
+
+    QTest::newRow("missing document") << u"/missing"_s << u"Not Found"_s;
+    QTest::newRow("document past the size limit") << u"/endless"_s << u"larger than 1 MiB"_s;
+}
+
 void TestFrmUrlwick::failedFetchShowsFailure()
 {
-    control<QLineEdit>("txtURL")->setText(server.url(u"/missing"_s).toString());
+    QFETCH(QString, path);
+    QFETCH(QString, descriptionPart);
+
+    window->findChild<Urlwick *>(u"Urlwick1"_s)->setDocumentSizeLimit(1024 * 1024);
+    control<QLineEdit>("txtURL")->setText(server.url(path).toString());
     control<QPushButton>("cmdGo")->click();
     QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>("lblHurl")->text(), u"Failure"_s, EventWait);
-    QVERIFY(control<QPlainTextEdit>("txtDoc")->toPlainText().contains(u"Not Found"_s));
+    QVERIFY(control<QPlainTextEdit>("txtDoc")->toPlainText().contains(descriptionPart));
     QVERIFY(isIdle());
+    QCOMPARE(window->windowTitle(), u"Urlwick"_s);
 }
 
 void TestFrmUrlwick::failedStartIsReportedAndIdle()
@@ -268,6 +304,44 @@ void TestFrmUrlwick::cancelUsesTheHandleNowInTheBox()
     server.finish("/slow");
     QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>("lblHurl")->text(), u"yada yada"_s, EventWait);
     QCOMPARE(control<QPlainTextEdit>("txtDoc")->toPlainText(), u"slowly, then all at once"_s);
+}
+
+// A fetch that takes a while shows in the title how much has arrived, and a Cancel says so there;
+// the controls show only what they always show.
+void TestFrmUrlwick::titleTellsWhatTheControlsDoNot_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("idle");
+
+    QTest::newRow("slow fetch shows its progress") << false << u"Urlwick - 6 bytes received"_s << false;
+    QTest::newRow("cancel is confirmed")
+            << true << u"Urlwick - fetch of \"yada yada\" cancelled"_s << true;
+}
+
+void TestFrmUrlwick::titleTellsWhatTheControlsDoNot()
+{
+    QFETCH(bool, cancel);
+    QFETCH(QString, title);
+    QFETCH(bool, idle);
+
+    startSlowFetch();
+    if (cancel)
+        control<QPushButton>("cmdCancel")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), title, EventWait);
+    QCOMPARE(isIdle(), idle);
+    QVERIFY(control<QPlainTextEdit>("txtDoc")->toPlainText().isEmpty());
+    QVERIFY(control<QLabel>("lblHurl")->text().isEmpty());
+
+    // The next document, or the next Go, brings the plain title back.
+    if (cancel) {
+        control<QLineEdit>("txtURL")->setText(server.url(u"/page"_s).toString());
+        control<QPushButton>("cmdGo")->click();
+    } else {
+        server.finish("/slow");
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!control<QPlainTextEdit>("txtDoc")->toPlainText().isEmpty(), EventWait);
+    QCOMPARE(window->windowTitle(), u"Urlwick"_s);
 }
 
 void TestFrmUrlwick::lowWindowSnapsAndIsLaidOut()

@@ -2,6 +2,7 @@
 #include "support/httpfixture.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,9 @@ namespace {
 
 constexpr int EventWait = 10000;  // ms; a local download ends long before this
 constexpr int QuietWait = 200;    // ms in which nothing more may arrive
+// The size limit of the hostile documents: above the 10 MiB from which Qt's own guard against
+// compressed documents would step in, far below the real limit.
+constexpr qint64 TestSizeLimit = 16 * 1024 * 1024;
 
 QByteArray everyByte()
 {
@@ -62,6 +66,13 @@ void TestUrlwickFetch::initTestCase()
     // The stall falls inside the "é": its two bytes travel apart.
     server.serve("/slow", {200, "first caf\xc3\xa9, second half", {}, 10});
     server.serve("/second", {200, "second document", {}, 0});
+    // Hostile documents: 64 MiB without a size, 16 MiB and a byte with one, 64 MiB unpacked from
+    // 64 KiB of gzip, and damaged gzip from a server that then holds the connection open.
+    server.serve("/endless", {200, QByteArray(64 * 1024, 'x'), {}, {}, 1024});
+    server.serve("/too-large", {200, QByteArray(TestSizeLimit + 1, 'x'), {}, {}});
+    server.serve("/bomb", {200, gzippedZeros(64 * 1024 * 1024), {{"Content-Encoding", "gzip"}}, {}});
+    const QByteArray damaged = "\x1f\x8b\x08\x00" + QByteArray(64 * 1024, 'x');
+    server.serve("/damaged", {200, damaged, {{"Content-Encoding", "gzip"}}, damaged.size() / 2});
 
     QFile file(files.filePath(u"local.txt"_s));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -127,6 +138,18 @@ void TestUrlwickFetch::failedDownloadEndsInOneFailure_data()
             << u"No such file"_s << 30000;
     QTest::newRow("stalled past the time limit")
             << server.url(u"/slow"_s).toString() << u"timed out"_s << 300;
+    // These fail well within EventWait, long before their time limit.
+    QTest::newRow("no size, past the size limit")
+            << server.url(u"/endless"_s).toString()
+            << u"the document is larger than 16 MiB"_s << 30000;
+    QTest::newRow("announced size past the size limit")
+            << server.url(u"/too-large"_s).toString()
+            << u"the document is larger than 16 MiB"_s << 30000;
+    QTest::newRow("gzip unpacking past the size limit")
+            << server.url(u"/bomb"_s).toString()
+            << u"the compressed document unpacks to more than 16 MiB"_s << 30000;
+    QTest::newRow("damaged gzip") << server.url(u"/damaged"_s).toString()
+                                  << u"Decompression failed"_s << 30000;
 }
 
 void TestUrlwickFetch::failedDownloadEndsInOneFailure()
@@ -135,7 +158,10 @@ void TestUrlwickFetch::failedDownloadEndsInOneFailure()
     QFETCH(QString, descriptionPart);
     QFETCH(int, timeoutMs);
 
+    // Qt has nothing to warn about, whatever the server does.
+    QTest::failOnWarning(QRegularExpression(u"."_s));
     control->setTransferTimeout(std::chrono::milliseconds(timeoutMs));
+    control->setDocumentSizeLimit(TestSizeLimit);
     QVERIFY(control->FetchURL(url, u"h1"_s));
     QVERIFY(received->wait(EventWait));
     const QString description = received->first().at(0).toString();

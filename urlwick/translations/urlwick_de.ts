@@ -49,6 +49,14 @@
         <source>No download is pending under the name &quot;%1&quot;.</source>
         <translation>Unter dem Namen „%1“ ist kein Download ausstehend.</translation>
     </message>
+    <message>
+        <source>The download of %1 was stopped: the compressed document unpacks to more than %2, the most that is fetched.</source>
+        <translation>Der Download von %1 wurde gestoppt: Das komprimierte Dokument ergibt entpackt mehr als %2; mehr wird nicht abgerufen.</translation>
+    </message>
+    <message>
+        <source>The download of %1 was stopped: the document is larger than %2, the most that is fetched.</source>
+        <translation>Der Download von %1 wurde gestoppt: Das Dokument ist größer als %2; mehr wird nicht abgerufen.</translation>
+    </message>
 </context>
 <context>
     <name>frmUrlwick</name>
@@ -103,6 +111,14 @@
     <message>
         <source>Handle received with the document (hURL in)</source>
         <translation>Mit dem Dokument erhaltene Kennung (hURL ein)</translation>
+    </message>
+    <message>
+        <source>%1 received</source>
+        <translation>%1 empfangen</translation>
+    </message>
+    <message>
+        <source>fetch of &quot;%1&quot; cancelled</source>
+        <translation>Abruf von „%1“ abgebrochen</translation>
     </message>
 </context>
 <context>

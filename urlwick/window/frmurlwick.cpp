@@ -5,21 +5,28 @@
 #include "host/propertybag.h"
 #include "layout/resizerule.h"
 #include "layout/twips.h"
+#include "window/typedurl.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
+
+// A fetch that takes longer than this shows in the title how much has arrived, renewed as often.
+constexpr auto ProgressInterval = 500ms;
 
 void place(QWidget *control, const QString &name, const QString &accessibleName,
            const QRect &geometry)
@@ -57,7 +64,7 @@ bool isPlainEnter(const QKeyEvent &key)
 frmUrlwick::frmUrlwick(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"frmUrlwick"_s);
-    setWindowTitle(u"Urlwick"_s);
+    showInTitle({});
     move(Twips::toPixels(1080), Twips::toPixels(2070));
     resize(Twips::toPixels(9015), Twips::toPixels(6465));
     // The controls' sizes were drawn for 8-point type; larger type would not fit the captions.
@@ -79,6 +86,7 @@ frmUrlwick::frmUrlwick(QWidget *parent) : QWidget(parent)
         qWarning("Urlwick1: %s", qUtf8Printable(failure->description));
     connect(Urlwick1, &Urlwick::DocReceived, this, &frmUrlwick::Urlwick1_DocReceived,
             Qt::DirectConnection);
+    connect(Urlwick1, &Urlwick::downloadProgress, this, &frmUrlwick::Urlwick1_DownloadProgress);
 
     txtHurl = new QLineEdit(u"yada yada"_s, this);
     place(txtHurl, u"txtHurl"_s, tr("Handle sent with the request (hURL out)"),
@@ -123,6 +131,12 @@ frmUrlwick::frmUrlwick(QWidget *parent) : QWidget(parent)
     connect(cmdGo, &QPushButton::clicked, this, &frmUrlwick::cmdGo_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmUrlwick::cmdCancel_Click);
 
+    progressClock = new QTimer(this);
+    progressClock->setInterval(ProgressInterval);
+    connect(progressClock, &QTimer::timeout, this, [this] {
+        showInTitle(tr("%1 received").arg(QLocale().formattedDataSize(bytesArrived)));
+    });
+
     // Labels take no focus, so of the tab order only the boxes and buttons remain.
     setTabOrder(cmdGo, txtDoc);
     setTabOrder(txtDoc, txtURL);
@@ -136,19 +150,29 @@ void frmUrlwick::cmdGo_Click()
     txtDoc->setPlainText(QString());
     cmdGo->setEnabled(false);
     cmdCancel->setEnabled(true);
-    const Result<qint32> fetched = Urlwick1->FetchURL(txtURL->text(), txtHurl->text());
+    showInTitle({});
+    fetchHandle = txtHurl->text();
+    bytesArrived = 0;
+    // A URL typed without a scheme is read as the person means it.
+    const Result<qint32> fetched = Urlwick1->FetchURL(typedUrl(txtURL->text()), fetchHandle);
     if (!fetched) {
         reportStartFailure(fetched.error());
         return;
     }
+    // Started before the pump, which may deliver the document at once and stop it again.
+    progressClock->start();
     EventPump::run();
 }
 
 void frmUrlwick::cmdCancel_Click()
 {
-    Urlwick1->CancelURL(txtHurl->text());
+    const QString handle = txtHurl->text();
+    Urlwick1->CancelURL(handle);
     cmdCancel->setEnabled(false);
     cmdGo->setEnabled(true);
+    // The controls only turn back, as after any fetch: the title says it was a cancel.
+    progressClock->stop();
+    showInTitle(tr("fetch of \"%1\" cancelled").arg(handle));
 }
 
 void frmUrlwick::Urlwick1_DocReceived(const QString &Document, const QString &hURL)
@@ -157,6 +181,14 @@ void frmUrlwick::Urlwick1_DocReceived(const QString &Document, const QString &hU
     lblHurl->setText(hURL);
     cmdGo->setEnabled(true);
     cmdCancel->setEnabled(false);
+    progressClock->stop();
+    showInTitle({});
+}
+
+void frmUrlwick::Urlwick1_DownloadProgress(const QString &hURL, qint64 bytesReceived)
+{
+    if (hURL == fetchHandle)
+        bytesArrived = bytesReceived;
 }
 
 void frmUrlwick::Form_Resize()
@@ -197,6 +229,11 @@ void frmUrlwick::reportStartFailure(const HostError &error)
     box->setObjectName(u"startFailure"_s);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
+}
+
+void frmUrlwick::showInTitle(const QString &news)
+{
+    setWindowTitle(news.isEmpty() ? u"Urlwick"_s : u"Urlwick - %1"_s.arg(news));
 }
 
 // A window that is not a dialog has no default and cancel buttons of its own: Enter and Esc that

@@ -3,6 +3,12 @@
 #include <QSslServer>
 #include <QTcpSocket>
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -22,7 +28,8 @@ QByteArray head(const HttpFixture::Response &response)
 {
     QByteArray text = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
             + reasonPhrase(response.status) + "\r\n";
-    text += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    if (response.repeats == 0)
+        text += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     text += "Content-Type: application/octet-stream\r\nConnection: close\r\n";
     for (const auto &[name, value] : response.headers)
         text += name + ": " + value + "\r\n";
@@ -101,6 +108,10 @@ void HttpFixture::readRequest(QTcpSocket *socket)
 
     const Response response = responses.value(path, Response{404, "no such document", {}, {}});
     socket->write(head(response));
+    if (response.repeats > 0) {
+        sendRepeatedly(socket, response.body, response.repeats);
+        return;
+    }
     if (response.stallAfter) {
         socket->write(response.body.left(*response.stallAfter));
         stalled.append({socket, path});
@@ -108,4 +119,52 @@ void HttpFixture::readRequest(QTcpSocket *socket)
     }
     socket->write(response.body);
     socket->disconnectFromHost();
+}
+
+// Kept a few bodies ahead of the client: the server holds little however long the document.
+void HttpFixture::sendRepeatedly(QTcpSocket *socket, const QByteArray &body, qsizetype times)
+{
+    auto left = std::make_shared<qsizetype>(times);
+    const auto topUp = [socket, body, left] {
+        while (*left > 0 && socket->bytesToWrite() < 4 * body.size()) {
+            socket->write(body);
+            --*left;
+        }
+        if (*left == 0)
+            socket->disconnectFromHost();
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, topUp);
+    topUp();
+}
+
+QByteArray gzippedZeros(qint64 count)
+{
+    z_stream stream{};
+    // 15 bits of window, and 16 more for the gzip wrapper around the deflate data.
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    std::array<Bytef, 64 * 1024> zeros{};
+    std::array<Bytef, 64 * 1024> packed;
+    QByteArray gzip;
+    qint64 left = count;
+    int status = Z_OK;
+    // Each turn takes one piece of zeros, so there are as many turns as pieces.
+    while (status == Z_OK) {
+        const auto piece = uInt(std::min<qint64>(left, qint64(zeros.size())));
+        left -= piece;
+        stream.next_in = zeros.data();
+        stream.avail_in = piece;
+        // Until the piece is taken and its output written; the last piece ends the stream.
+        do {
+            stream.next_out = packed.data();
+            stream.avail_out = uInt(packed.size());
+            status = deflate(&stream, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+            gzip.append(reinterpret_cast<const char *>(packed.data()),
+                        qsizetype(packed.size() - stream.avail_out));
+        } while (stream.avail_out == 0 && status == Z_OK);
+        if (status == Z_BUF_ERROR)  // the output ended with the last call: nothing left to write
+            status = Z_OK;
+    }
+    deflateEnd(&stream);
+    return status == Z_STREAM_END ? gzip : QByteArray();
 }
