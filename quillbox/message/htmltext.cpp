@@ -1,5 +1,6 @@
 #include "message/htmltext.h"
 
+#include <QStringList>
 #include <QVariant>
 
 OfflineTextDocument::OfflineTextDocument(QObject *parent) : QTextDocument(parent)
@@ -18,5 +19,11 @@ QString plainTextFromHtml(const QString &html)
     document.setHtml(html);
     QString text = document.toPlainText();
     text.remove(QChar::ObjectReplacementCharacter);   // where a picture stood
-    return text;
+    // The blanks between tags end up at the ends of lines, where nobody sees them.
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines) {
+        while (line.endsWith(u' '))
+            line.chop(1);
+    }
+    return lines.join(u'\n');
 }

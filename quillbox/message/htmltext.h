@@ -18,5 +18,6 @@ protected:
 
 // The text a person reads in `html`, converted by Qt's HTML reader in an OfflineTextDocument:
 // scripts, styles, the title and comments are no part of it; paragraphs, line breaks, list items
-// and table cells each start a line; pictures leave nothing. Needs a QGuiApplication.
+// and table cells each start a line; pictures leave nothing, nor do blanks at the ends of lines.
+// Needs a QGuiApplication.
 QString plainTextFromHtml(const QString &html);

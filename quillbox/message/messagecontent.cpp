@@ -87,7 +87,14 @@ enum class Conversion { Done, Invalid, UnknownCharset };
 // as "x-unknown", for the locale's charset.
 std::pair<Conversion, QString> convertedText(const char *charset, const QByteArray &bytes)
 {
-    const iconv_t converter = iconv_open("UTF-8", g_mime_charset_iconv_name(charset));
+    const char *systemName = g_mime_charset_iconv_name(charset);
+    // The converter passes over a sequence cut short at the end of the text; Qt tells.
+    if (qstrcmp(systemName, "UTF-8") == 0) {
+        if (!QUtf8StringView(bytes).isValidUtf8())
+            return {Conversion::Invalid, {}};
+        return {Conversion::Done, QString::fromUtf8(bytes)};
+    }
+    const iconv_t converter = iconv_open("UTF-8", systemName);
     if (converter == reinterpret_cast<iconv_t>(-1))
         return {Conversion::UnknownCharset, {}};
     char *converted = g_mime_iconv_strndup(converter, bytes.constData(), size_t(bytes.size()));
@@ -102,7 +109,10 @@ MessageText textOf(GMimePart *part, MessageText::Kind kind)
     MessageText text;
     text.kind = kind;
     text.damagedEncoding = isDamagedBase64(part);
-    const QByteArray bytes = decodedContent(part);
+    QByteArray bytes = decodedContent(part);
+    // No mail text holds a NUL; GMime's converters take it for the end, and so does every charset here.
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
+        bytes.truncate(nul);
     if (const char *charset = g_mime_object_get_content_type_parameter(GMIME_OBJECT(part), "charset")) {
         const auto [conversion, converted] = convertedText(charset, bytes);
         if (conversion == Conversion::Done) {
@@ -243,13 +253,13 @@ private:
 MessageContent readMessageContent(QByteArrayView message)
 {
     MessageContent content;
+    if (message.isEmpty())
+        return content;
     GMimeParserOptions *options = gmimeParserOptions();
     const Owned<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(message.data(), size_t(message.size())));
     const Owned<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
     const Owned<GMimeMessage> parsed(g_mime_parser_construct_message(parser.get(), options));
     if (!parsed) {
-        if (message.isEmpty())
-            return content;
         content.isMessage = false;
         content.text.kind = MessageText::Kind::Plain;
         content.text.text = eightBitText(message.toByteArray());
