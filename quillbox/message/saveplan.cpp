@@ -13,8 +13,10 @@ namespace {
 QString fileNameOf(const Attachment &attachment)
 {
     if (attachment.isForwardedMessage && attachment.name.isEmpty()) {
-        return safeFileName(attachment.forwardedSubject + QStringLiteral(".eml"),
-                            QCoreApplication::translate("SavePlan", "forwarded message") + QStringLiteral(".eml"));
+        // The subject made safe first, so that a subject of dots and blanks cannot leave "eml".
+        const QString subject = safeFileName(attachment.forwardedSubject,
+                                             QCoreApplication::translate("SavePlan", "forwarded message"));
+        return safeFileName(subject + QStringLiteral(".eml"), subject);
     }
     const QString suffix = QMimeDatabase().mimeTypeForName(attachment.mimeType).preferredSuffix();
     const QString word = QCoreApplication::translate("SavePlan", "attachment");
