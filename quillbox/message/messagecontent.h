@@ -47,7 +47,7 @@ struct Attachment {
 };
 
 struct MessageContent {
-    // False when the bytes do not begin with a header, so that they are no mail message: the text
+    // False when the bytes do not begin with a header, so that they are not a mail message: the text
     // is then all of them, read as 8-bit text (see MessageText), and there is nothing else. No
     // bytes at all make an empty message.
     bool isMessage = true;

@@ -42,13 +42,13 @@ QStringList notesOn(const MessageContent &content)
     QStringList notes;
     if (!content.isMessage) {
         notes.append(QCoreApplication::translate(
-            "ReadableView", "[These bytes are no mail message: they have no header. They are shown as text.]"));
+            "ReadableView", "[This is not a mail message: it has no header. It is shown as plain text.]"));
     }
     if (!content.text.unknownCharset.isEmpty()) {
         notes.append(QCoreApplication::translate("ReadableView",
                                                  "[The text is in the character set \"%1\", which this "
                                                  "system does not know. It is shown as UTF-8, or as "
-                                                 "Windows-1252 where it is no UTF-8.]")
+                                                 "Windows-1252 where it is not valid UTF-8.]")
                          .arg(oneLineField(content.text.unknownCharset)));
     }
     if (content.text.damagedEncoding) {
@@ -84,7 +84,7 @@ QString attachmentLine(const Attachment &attachment)
     }
     const QString size = QLocale().formattedDataSize(attachment.content.size());
     const QString line = attachment.damagedEncoding
-        ? QCoreApplication::translate("ReadableView", "%1 (%2, %3, damaged: what could be read)")
+        ? QCoreApplication::translate("ReadableView", "%1 (%2, %3, encoding damaged)")
         : QCoreApplication::translate("ReadableView", "%1 (%2, %3)");
     return QStringLiteral("  ") + line.arg(name, oneLineField(attachment.mimeType), size);
 }

@@ -12,7 +12,7 @@
 // subject. Line ends are LF.
 //
 // A note in square brackets before the text says when what is shown is not simply the text:
-// the bytes are no mail message (no header) and are shown as text; the text names a charset the
+// the bytes are not a mail message (no header) and are shown as text; the text names a charset the
 // system does not know and is read as UTF-8, else Windows-1252; its base64 was damaged and what
 // could be read is shown. "(no text)" stands for a message without a text part or with an empty
 // one. The labels are translated (context "ReadableView"); sizes are written by QLocale().

@@ -10,7 +10,8 @@ std::optional<QString> saveFile(const QString &path, QByteArrayView bytes)
     const QString shownPath = QDir::toNativeSeparators(path);
     const QFileInfo entry(path);
     if (entry.isSymLink() || entry.isJunction()) {
-        return QCoreApplication::translate("SaveFile", "%1 was not saved: it is a symbolic link, which may lead anywhere")
+        return QCoreApplication::translate("SaveFile",
+                                           "%1 was not saved: it is a symbolic link, which may lead anywhere")
             .arg(shownPath);
     }
     QSaveFile file(path);

@@ -115,7 +115,7 @@ void ReadableViewTest::view_data()
            u"Subject: Greetings\n"
            u"\n"
            u"[The text is in the character set \"x-klingon\", which this system does not know. It is shown as "
-           u"UTF-8, or as Windows-1252 where it is no UTF-8.]\n"
+           u"UTF-8, or as Windows-1252 where it is not valid UTF-8.]\n"
            u"Grüße!"_s;
     QTest::newRow("damaged base64") << corpusMessage(u"broken-base64.eml"_s)
                                     << u"From: a@example.org\n"
@@ -123,8 +123,18 @@ void ReadableViewTest::view_data()
                                        u"\n"
                                        u"[The text's base64 encoding is damaged. What could be read of it is shown.]\n"
                                        u"Hello world"_s;
+    QTest::newRow("a damaged attachment and a forwarded message without subject")
+        << QByteArray("Subject: s\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n"
+                      "--b\r\nContent-Type: text/plain\r\n\r\ntext\r\n"
+                      "--b\r\nContent-Type: image/png; name=x.png\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+                      "iVBO!!Rw0KGgo=\r\n"
+                      "--b\r\nContent-Type: message/rfc822\r\n\r\nFrom: a@b\r\n\r\nhi\r\n"
+                      "--b--\r\n")
+        << u"Subject: s\n\ntext\n\nAttachments:\n"
+           u"  x.png (image/png, 8 bytes, encoding damaged)\n"
+           u"  Forwarded message (message/rfc822, 15 bytes)"_s;
     QTest::newRow("no mail message") << QByteArray("just some text\r\nCaf\xe9\r\n")
-                                     << u"[These bytes are no mail message: they have no header. They are shown as "
+                                     << u"[This is not a mail message: it has no header. It is shown as plain "
                                         u"text.]\n"
                                         u"just some text\n"
                                         u"Café"_s;

@@ -59,7 +59,8 @@ void SafeFileNameTest::names_data()
                                                      << QString(125, u'é') + u".pdf"_s;
     QTest::newRow("long emoji cut whole") << u"😀"_s.repeated(100) + u".txt"_s << u"😀"_s.repeated(62) + u".txt"_s;
     QTest::newRow("an extension too long to keep") << u"a."_s + QString(300, u'b') << u"a."_s + QString(253, u'b');
-    QTest::newRow("a cut that ends in blanks") << QString(250, u'a') + u"     b.pdf"_s << QString(250, u'a') + u".pdf"_s;
+    QTest::newRow("a cut that ends in blanks") << QString(250, u'a') + u"     b.pdf"_s
+                                               << QString(250, u'a') + u".pdf"_s;
 
     QTest::newRow("empty") << QString() << u"fallback.bin"_s;
     QTest::newRow("dot") << u"."_s << u"fallback.bin"_s;

@@ -45,7 +45,8 @@ QStringList entriesOf(const QString &path)
 {
     QStringList entries;
     const QDir folder(path);
-    for (const QFileInfo &entry : folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name))
+    const QDir::Filters everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System;
+    for (const QFileInfo &entry : folder.entryInfoList(everything, QDir::Name))
         entries.append(entry.fileName() + (entry.isSymLink() ? u" -> "_s + entry.symLinkTarget() : u""_s));
     return entries;
 }
