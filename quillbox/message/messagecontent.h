@@ -27,7 +27,9 @@ struct MessageText {
     // with bytes its charset does not allow (8-bit bytes in "US-ASCII" text, Latin-1 labelled as
     // UTF-8), or in a charset the system does not know, is read as the header is: as UTF-8 when it
     // is valid UTF-8, else as Windows-1252, with Latin-1 for the bytes Windows-1252 leaves out.
-    // The text ends at a NUL byte, which no mail text may hold.
+    // In a multi-byte charset other than UTF-8, a character cut short at the very end is dropped
+    // (the system's converter passes over it). The text ends at a NUL byte, which no mail text
+    // may hold.
     QString text;
     QString unknownCharset;         // the charset the part names, when the system does not know it
     bool damagedEncoding = false;   // base64 with characters outside its alphabet, which were skipped
