@@ -90,6 +90,14 @@ void TestMessageHeader::findsTheFields_data()
         << "+OK\r\nFrom: =?ISO-8859-1?Q?Jos=E9?= <jose@example.org>\r\n"
            "Subject: =?UTF-8?B?w5xiZXJzaWNodA==?=\r\nDate:" + longDate.toLatin1() + "\r\n\r\n.\r\n"
         << u" José <jose@example.org>"_s << u" Übersicht"_s << longDate;
+    QTest::newRow("a sender's name, a subject and a date in words folded apart")
+        << QByteArray("+OK\r\nFrom: =?UTF-8?B?SsO8cmdlbiA=?=\r\n =?UTF-8?B?V2Vpw58=?= <jw@example.org>\r\n"
+                      "Subject: =?utf-8?b?WmHFvMOzxYLEhyBnxJnFm2zEhSBqYcW6xYQ=?=\r\n"
+                      " =?utf-8?b?0J/RgNC40LLQtdGCINC40Lcg0JzQvtGB0LrQstGL?=\r\n"
+                      "Date: Mon, 1 Jan 2024 10:00:00 +0100 (=?UTF-8?Q?Mitteleurop=C3=A4ische?=\r\n"
+                      " =?UTF-8?Q?_Zeit?=)\r\n\r\n.\r\n")
+        << u" Jürgen Weiß <jw@example.org>"_s << u" Zażółć gęślą jaźńПривет из Москвы"_s
+        << u" Mon, 1 Jan 2024 10:00:00 +0100 (Mitteleuropäische Zeit)"_s;
 }
 
 void TestMessageHeader::findsTheFields()
@@ -139,6 +147,41 @@ void TestMessageHeader::decodesTheValue_data()
     QTest::newRow("adjacent words across a fold")
         << QByteArray(" =?UTF-8?Q?Gr=C3=BC?=\r\n\t=?UTF-8?Q?=C3=9Fe?=") << u" Grüße"_s
         << u" =?UTF-8?Q?Gr=C3=BC?=\t=?UTF-8?Q?=C3=9Fe?="_s;
+    // Mail programs cut a long text into encoded words and fold between them. The white space
+    // between two adjacent words goes, a fold included (RFC 2047 section 6.2); a padded B word
+    // ends its own text only.
+    const QByteArray polish = "=?utf-8?b?WmHFvMOzxYLEhyBnxJnFm2zEhSBqYcW6xYQ=?=";
+    const QByteArray russian = "=?utf-8?b?0J/RgNC40LLQtdGCINC40Lcg0JzQvtGB0LrQstGL?=";
+    QTest::newRow("B, two words across a fold with a blank, the first padded")
+        << " Re: " + polish + "\r\n " + russian + " (#26)"
+        << u" Re: Zażółć gęślą jaźńПривет из Москвы (#26)"_s
+        << u" Re: "_s + QString::fromLatin1(polish + ' ' + russian) + u" (#26)"_s;
+    QTest::newRow("B, two words across a fold with a tab")
+        << " " + polish + "\r\n\t" + russian << u" Zażółć gęślą jaźńПривет из Москвы"_s
+        << u' ' + QString::fromLatin1(polish + '\t' + russian);
+    QTest::newRow("B, three words, two of them padded")
+        << QByteArray(" =?UTF-8?B?R3LDvA==?=\r\n =?UTF-8?B?w59lIGF1cw==?=\r\n =?UTF-8?B?IE3DvG5jaGVu?=")
+        << u" Grüße aus München"_s
+        << u" =?UTF-8?B?R3LDvA==?= =?UTF-8?B?w59lIGF1cw==?= =?UTF-8?B?IE3DvG5jaGVu?="_s;
+    QTest::newRow("Q, three words across folds, a character cut between two")
+        << QByteArray(" =?UTF-8?Q?Gr=C3?=\r\n =?UTF-8?Q?=BC=C3=9Fe_aus?=\r\n\t=?UTF-8?Q?_M=C3=BCnchen?=")
+        << u" Grüße aus München"_s
+        << u" =?UTF-8?Q?Gr=C3?= =?UTF-8?Q?=BC=C3=9Fe_aus?=\t=?UTF-8?Q?_M=C3=BCnchen?="_s;
+    QTest::newRow("a character cut between two padded B words")
+        << QByteArray(" =?UTF-8?B?Y2Fmww==?=\r\n =?UTF-8?B?qQ==?=") << u" café"_s
+        << u" =?UTF-8?B?Y2Fmww==?= =?UTF-8?B?qQ==?="_s;
+    QTest::newRow("B and Q words of one charset, its name in two cases")
+        << QByteArray(" =?UTF-8?B?R3LDvA==?=\r\n =?utf-8?Q?=C3=9Fe?=") << u" Grüße"_s
+        << u" =?UTF-8?B?R3LDvA==?= =?utf-8?Q?=C3=9Fe?="_s;
+    QTest::newRow("words in several charsets across folds")
+        << QByteArray(" =?ISO-8859-1?Q?Caf=E9?=\r\n =?KOI8-R?B?8NLJ18XU?=\r\n\t=?UTF-8?B?V2Vpw58=?=")
+        << u" CaféПриветWeiß"_s << u" =?ISO-8859-1?Q?Caf=E9?= =?KOI8-R?B?8NLJ18XU?=\t=?UTF-8?B?V2Vpw58=?="_s;
+    QTest::newRow("a fold between a word and plain text keeps its blank")
+        << QByteArray(" =?UTF-8?B?R3LDvMOfZQ==?=\r\n aus Wien") << u" Grüße aus Wien"_s
+        << u" =?UTF-8?B?R3LDvMOfZQ==?= aus Wien"_s;
+    QTest::newRow("a fold between plain text and a word keeps its tab")
+        << QByteArray(" Re:\r\n\t=?UTF-8?B?R3LDvMOfZQ==?=") << u" Re:\tGrüße"_s
+        << u" Re:\t=?UTF-8?B?R3LDvMOfZQ==?="_s;
     QTest::newRow("a character split over two words")
         << QByteArray(" =?UTF-8?Q?caf=C3?= =?UTF-8?Q?=A9?=") << u" café"_s
         << u" =?UTF-8?Q?caf=C3?= =?UTF-8?Q?=A9?="_s;

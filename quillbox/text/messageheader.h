@@ -7,7 +7,8 @@
 
 struct HeaderField {
     bool present = false;   // the header has a line for this field
-    // `raw` with its RFC 2047 encoded words decoded, for the window. A word in a charset the
+    // `raw` with its RFC 2047 encoded words decoded, for the window. The white space between two
+    // encoded words goes, a fold included, and their texts are joined. A word in a charset the
     // system cannot convert, or whose text is not valid B or Q, is shown as it stands.
     QString shown;
     // Everything after the colon, for a tool tip: its folds undone, its trailing white space
