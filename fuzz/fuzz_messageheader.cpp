@@ -1,13 +1,15 @@
-// Decoding the header of a reply to "TOP" with GMime: memory safety under the sanitizers, and the
-// fields against the text that a reference wrote into them, cut into encoded words and plain text
-// the way mail programs cut a long subject or name.
+// Decoding the header of a reply to "TOP": memory safety under the sanitizers, fields fit for one
+// line whatever the reply, and the fields against the text that a reference wrote into them, cut
+// into encoded words and plain text the way mail programs cut a long subject or name.
 #include "require.h"
 #include "text/messageheader.h"
+#include "text/oneline.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -25,16 +27,19 @@ bool emptyWhenAbsent(const auto &field)
     return field.present || (field.shown.isEmpty() && field.raw.isEmpty());
 }
 
-// Text that a field shows as it is: printable, no blank at either end.
-bool plainShowable(const QString &text)
+// What a one-line place never shows: control characters (C0, DEL, C1), bidi embeddings,
+// overrides and isolates.
+bool showableOnOneLine(const QString &text)
 {
-    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
-        return false;
-    for (char32_t c : text.toUcs4()) {
-        if (!QChar::isPrint(c) || c == QChar::ReplacementCharacter)
-            return false;
-    }
-    return true;
+    return std::none_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+    });
+}
+
+bool showableOnOneLine(const HeaderField &field)
+{
+    return showableOnOneLine(field.shown) && showableOnOneLine(field.raw);
 }
 
 // --- The reference: a writer of header values ------------------------------------------------
@@ -162,27 +167,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             "the same reply reads the same twice");
     require(emptyWhenAbsent(header.from) && emptyWhenAbsent(header.subject) && emptyWhenAbsent(header.date),
             "an absent field has nothing to show");
+    require(showableOnOneLine(header.from) && showableOnOneLine(header.subject) && showableOnOneLine(header.date),
+            "a field carries no control character and no bidi control");
 
     const qsizetype split = input.indexOf('\x01');
     if (split < 0)
         return 0;
     const QString text = QString::fromUtf8(input.first(split));
-    if (!plainShowable(text))
+    if (text.isEmpty())
         return 0;
     const WrittenValue value = written(text, input.sliced(split + 1));
     const QByteArray address = " <a@example.org>";
     const MessageHeader built = readMessageHeader("+OK\r\nFrom:" + value.folded + address + "\r\nSubject:"
                                                   + value.folded + "\r\nDate:" + value.folded
                                                   + "\r\n\r\nbody\r\n.\r\n");
-    // The blank after the colon stays in front of the decoded text.
-    require(built.subject.present && built.subject.shown == value.reads,
+    // The blank after the colon stays in front of the text. What a reader shows of the text on one
+    // line is oneLineField's to say, which has tests of its own.
+    const QString reads = oneLineField(value.reads);
+    const QString unfolded = oneLineField(value.unfolded);
+    const QString shownAddress = QString::fromLatin1(address);
+    require(built.subject.present && built.subject.shown == reads,
             "a subject reads as the text its words were written from");
-    require(built.from.present && built.from.shown == value.reads + QString::fromLatin1(address),
+    require(built.from.present && built.from.shown == reads + shownAddress,
             "a sender reads as the text its words were written from");
-    require(built.date.present && built.date.shown == value.reads,
+    require(built.date.present && built.date.shown == reads,
             "a date reads as the text its words were written from");
-    require(built.subject.raw == value.unfolded && built.from.raw == value.unfolded + QString::fromLatin1(address)
-                && built.date.raw == value.unfolded,
+    require(built.subject.raw == unfolded && built.from.raw == unfolded + shownAddress && built.date.raw == unfolded,
             "the fields' raw text is the value unfolded");
     return 0;
 }

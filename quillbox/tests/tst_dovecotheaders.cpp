@@ -41,7 +41,7 @@ const QList<SentMessage> mailbox{
      "\t11:30:00 +0100\n"
      "\n"
      "Servus.\n",
-     u" Grüße aus München"_s, u" José <jose@example.org>"_s, u" Tue, 2 Jan 2024\t11:30:00 +0100"_s},
+     u" Grüße aus München"_s, u" José <jose@example.org>"_s, u" Tue, 2 Jan 2024 11:30:00 +0100"_s},
     {"no date, names in the subject and the body",
      "From: Cy <cy@example.org>\n"
      "Subject: Re: a note from: Dee\n"
@@ -80,6 +80,14 @@ const QList<SentMessage> mailbox{
      "Body.\n",
      u" Grüße aus München und Привет"_s, u" René Müller <rm@example.org>"_s,
      u" Sun, 7 Jan 2024 09:00:00 +0100"_s},
+    {"bidi overrides, raw and encoded, and control characters",
+     "From: =?UTF-8?Q?Support_=E2=80=AEfdp.exe=E2=80=AC?= <support@bank.example>\n"
+     "Subject: Invoice \xE2\x80\xAE" "fdp.exe\xE2\x80\xAC ready \x1B[31m\x07\n"
+     "Date: Mon, 8 Jan 2024 09:00:00 +0100\n"
+     "\n"
+     "Body.\n",
+     u" Invoice fdp.exe ready \u241B[31m\u2407"_s, u" Support fdp.exe <support@bank.example>"_s,
+     u" Mon, 8 Jan 2024 09:00:00 +0100"_s},
 };
 
 // The size as POP3 counts it: every line ending in CR LF.

@@ -1,9 +1,11 @@
 #include "text/messageheader.h"
 
 #include "text/gmimesetup.h"
+#include "text/oneline.h"
 
 #include <QByteArray>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <iconv.h>
 
@@ -30,6 +32,17 @@ bool startsWithIgnoringCase(QByteArrayView line, QByteArrayView start)
 {
     return line.size() >= start.size()
         && line.first(start.size()).compare(start, Qt::CaseInsensitive) == 0;
+}
+
+// RFC 5322 unfolding: the line ends inside the field go, the blanks that begin its next lines stay.
+// So does the white space right after the colon, which the window has always shown; the white
+// space that ends the field goes. GMime's unfolding is not used: it stops at a NUL.
+QByteArray unfolded(QByteArrayView folded)
+{
+    QByteArray value = folded.toByteArray().replace("\r\n", "").replace('\n', "");
+    while (!value.isEmpty() && (isBlank(value.back()) || value.back() == '\r'))
+        value.chop(1);
+    return value;
 }
 
 // An encoded word as RFC 2047 spells it, "=?charset?B?text?=" or with Q; printable ASCII without
@@ -64,6 +77,7 @@ std::optional<WordBytes> wordBytes(const QRegularExpressionMatch &word)
     // that mail uses into the system's; the system is asked itself, because GMime's own converter
     // would read "x-unknown" as the locale's charset.
     const QByteArray name = word.captured(1).section(u'*', 0, 0).toLatin1();
+    gmimeParserOptions();   // GMime's set-up makes its table of names anew: it comes first
     const QByteArray charset = g_mime_charset_iconv_name(name.constData());
     const iconv_t converter = iconv_open("UTF-8", charset.constData());
     if (converter == reinterpret_cast<iconv_t>(-1))
@@ -108,12 +122,19 @@ QString converted(const WordBytes &text)
 }
 
 // Text outside encoded words: UTF-8 when it is valid UTF-8, else Windows-1252 (gmimesetup.h).
+// GMime's result ends at a NUL, so the stretches between NULs are read one by one.
 QString eightBitText(QByteArrayView text)
 {
-    if (text.isEmpty())
-        return {};
-    return QString::fromUtf8(
-        takeGMimeString(g_mime_utils_decode_8bit(gmimeParserOptions(), text.data(), size_t(text.size()))));
+    // ASCII, the common case, reads alike in every charset here.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(text);
+    QStringList stretches;
+    for (const QByteArray &stretch : text.toByteArray().split('\0')) {
+        stretches += stretch.isEmpty() ? QString()
+                                       : QString::fromUtf8(takeGMimeString(g_mime_utils_decode_8bit(
+                                             gmimeParserOptions(), stretch.constData(), size_t(stretch.size()))));
+    }
+    return stretches.join(QChar(u'\0'));
 }
 
 bool onlyBlanks(QByteArrayView text)
@@ -129,7 +150,7 @@ bool onlyBlanks(QByteArrayView text)
 QString decodedText(const QByteArray &value)
 {
     QString decoded;
-    std::optional<WordBytes> joined;   // the words read since the last plain text
+    std::optional<WordBytes> joined;   // adjacent words of one charset, not yet converted
     qsizetype plainFrom = 0;
     // Latin-1 gives one character per byte, so the matches' positions are the bytes' positions.
     for (auto words = encodedWord().globalMatch(QString::fromLatin1(value)); words.hasNext();) {
@@ -156,27 +177,12 @@ QString decodedText(const QByteArray &value)
     return decoded + eightBitText(QByteArrayView(value).sliced(plainFrom));
 }
 
-// GMime's unfolding drops the white space that leads the value; the window has always shown it.
-QString blanksAfterColon(QByteArrayView folded)
-{
-    QString blanks;
-    for (char c : folded) {
-        if (isBlank(c))
-            blanks += QLatin1Char(c);
-        else if (c != '\r' && c != '\n')
-            break;
-    }
-    return blanks;
-}
-
-// A field from what follows its colon up to the end of its last line, folds and all.
+// A field from what follows its colon up to the end of its last line, folds and all. Both texts
+// are for one-line places in the window, and an encoded word may carry any character.
 HeaderField fieldFrom(QByteArrayView folded)
 {
-    const QByteArray value = takeGMimeString(g_mime_utils_header_unfold(folded.toByteArray().constData()));
-    if (value.isEmpty())
-        return {.present = true, .shown = {}, .raw = {}};
-    const QString blanks = blanksAfterColon(folded);
-    return {.present = true, .shown = blanks + decodedText(value), .raw = blanks + eightBitText(value)};
+    const QByteArray value = unfolded(folded);
+    return {.present = true, .shown = oneLineField(decodedText(value)), .raw = oneLineField(eightBitText(value))};
 }
 
 } // namespace
