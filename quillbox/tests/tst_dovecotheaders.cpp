@@ -41,7 +41,7 @@ const QList<SentMessage> mailbox{
      "\t11:30:00 +0100\n"
      "\n"
      "Servus.\n",
-     u" Grüße aus München"_s, u" José <jose@example.org>"_s, u" Tue, 2 Jan 2024\t11:30:00 +0100"_s},
+     u" Grüße aus München"_s, u" José <jose@example.org>"_s, u" Tue, 2 Jan 2024 11:30:00 +0100"_s},
     {"no date, names in the subject and the body",
      "From: Cy <cy@example.org>\n"
      "Subject: Re: a note from: Dee\n"
@@ -62,6 +62,32 @@ const QList<SentMessage> mailbox{
      "\n"
      "Body.\n",
      u" Café crème"_s, u" Eve <eve@example.org>"_s, u" Fri, 5 Jan 2024 12:00:00 +0000"_s},
+    {"adjacent encoded words folded apart, in the subject and the sender's name",
+     "From: =?UTF-8?B?SsO8cmdlbiA=?=\n =?UTF-8?B?V2Vpw58=?= <jw@example.org>\n"
+     "Subject: Re: =?utf-8?b?WmHFvMOzxYLEhyBnxJnFm2zEhSBqYcW6xYQ=?=\n"
+     " =?utf-8?b?0J/RgNC40LLQtdGCINC40Lcg0JzQvtGB0LrQstGL?= (#26)\n"
+     "Date: Sat, 6 Jan 2024 09:00:00 +0100\n"
+     "\n"
+     "Body.\n",
+     u" Re: Zażółć gęślą jaźńПривет из Москвы (#26)"_s, u" Jürgen Weiß <jw@example.org>"_s,
+     u" Sat, 6 Jan 2024 09:00:00 +0100"_s},
+    {"three words, B and Q, several charsets, folded with tabs and blanks, then plain text",
+     "From: =?ISO-8859-1?Q?Ren=E9?=\n\t=?UTF-8?Q?_M=C3=BCller?= <rm@example.org>\n"
+     "Subject: =?UTF-8?B?R3LDvA==?=\n\t=?UTF-8?B?w59lIGF1cw==?=\n =?UTF-8?Q?_M=C3=BCnchen?=\n"
+     " und =?KOI8-R?B?8NLJ18XU?=\n"
+     "Date: Sun, 7 Jan 2024 09:00:00 +0100\n"
+     "\n"
+     "Body.\n",
+     u" Grüße aus München und Привет"_s, u" René Müller <rm@example.org>"_s,
+     u" Sun, 7 Jan 2024 09:00:00 +0100"_s},
+    {"bidi overrides, raw and encoded, and control characters",
+     "From: =?UTF-8?Q?Support_=E2=80=AEfdp.exe=E2=80=AC?= <support@bank.example>\n"
+     "Subject: Invoice \xE2\x80\xAE" "fdp.exe\xE2\x80\xAC ready \x1B[31m\x07\n"
+     "Date: Mon, 8 Jan 2024 09:00:00 +0100\n"
+     "\n"
+     "Body.\n",
+     u" Invoice fdp.exe ready \u241B[31m\u2407"_s, u" Support fdp.exe <support@bank.example>"_s,
+     u" Mon, 8 Jan 2024 09:00:00 +0100"_s},
 };
 
 // The size as POP3 counts it: every line ending in CR LF.

@@ -90,6 +90,18 @@ void TestMessageHeader::findsTheFields_data()
         << "+OK\r\nFrom: =?ISO-8859-1?Q?Jos=E9?= <jose@example.org>\r\n"
            "Subject: =?UTF-8?B?w5xiZXJzaWNodA==?=\r\nDate:" + longDate.toLatin1() + "\r\n\r\n.\r\n"
         << u" José <jose@example.org>"_s << u" Übersicht"_s << longDate;
+    QTest::newRow("a sender's name, a subject and a date in words folded apart")
+        << QByteArray("+OK\r\nFrom: =?UTF-8?B?SsO8cmdlbiA=?=\r\n =?UTF-8?B?V2Vpw58=?= <jw@example.org>\r\n"
+                      "Subject: =?utf-8?b?WmHFvMOzxYLEhyBnxJnFm2zEhSBqYcW6xYQ=?=\r\n"
+                      " =?utf-8?b?0J/RgNC40LLQtdGCINC40Lcg0JzQvtGB0LrQstGL?=\r\n"
+                      "Date: Mon, 1 Jan 2024 10:00:00 +0100 (=?UTF-8?Q?Mitteleurop=C3=A4ische?=\r\n"
+                      " =?UTF-8?Q?_Zeit?=)\r\n\r\n.\r\n")
+        << u" Jürgen Weiß <jw@example.org>"_s << u" Zażółć gęślą jaźńПривет из Москвы"_s
+        << u" Mon, 1 Jan 2024 10:00:00 +0100 (Mitteleuropäische Zeit)"_s;
+    QTest::newRow("a NUL in the sender ends neither the sender nor the header")
+        << "+OK\r\nFrom: support@bank.example\0 <evil@x.example>\r\nSubject: s\r\n"
+           "Date: =?UTF-8?Q?d=00?=\r\n\r\n.\r\n"_ba
+        << u" support@bank.example\u2400 <evil@x.example>"_s << u" s"_s << u" d\u2400"_s;
 }
 
 void TestMessageHeader::findsTheFields()
@@ -110,14 +122,14 @@ void TestMessageHeader::decodesTheValue_data()
 
     QTest::newRow("plain") << QByteArray(" Hello") << u" Hello"_s << u" Hello"_s;
     QTest::newRow("no blank after the colon") << QByteArray("Hello") << u"Hello"_s << u"Hello"_s;
-    QTest::newRow("leading white space kept, trailing dropped")
-        << QByteArray("\t  spaced  out  ") << u"\t  spaced  out"_s << u"\t  spaced  out"_s;
+    QTest::newRow("leading white space kept (a tab shows as a blank), trailing dropped")
+        << QByteArray("\t  spaced  out  ") << u"   spaced  out"_s << u"   spaced  out"_s;
     QTest::newRow("folded with a blank")
         << QByteArray(" first part\r\n second part") << u" first part second part"_s
         << u" first part second part"_s;
     QTest::newRow("folded with a tab")
-        << QByteArray(" first part\r\n\tsecond part") << u" first part\tsecond part"_s
-        << u" first part\tsecond part"_s;
+        << QByteArray(" first part\r\n\tsecond part") << u" first part second part"_s
+        << u" first part second part"_s;
     QTest::newRow("value begins on the next line") << QByteArray("\r\n Hello") << u" Hello"_s << u" Hello"_s;
     QTest::newRow("only blanks") << QByteArray("   ") << QString() << QString();
 
@@ -138,7 +150,42 @@ void TestMessageHeader::decodesTheValue_data()
         << u" =?UTF-8?Q?Gr=C3=BC?= =?UTF-8?Q?=C3=9Fe?="_s;
     QTest::newRow("adjacent words across a fold")
         << QByteArray(" =?UTF-8?Q?Gr=C3=BC?=\r\n\t=?UTF-8?Q?=C3=9Fe?=") << u" Grüße"_s
-        << u" =?UTF-8?Q?Gr=C3=BC?=\t=?UTF-8?Q?=C3=9Fe?="_s;
+        << u" =?UTF-8?Q?Gr=C3=BC?= =?UTF-8?Q?=C3=9Fe?="_s;
+    // Mail programs cut a long text into encoded words and fold between them. The white space
+    // between two adjacent words goes, a fold included (RFC 2047 section 6.2); a padded B word
+    // ends its own text only.
+    const QByteArray polish = "=?utf-8?b?WmHFvMOzxYLEhyBnxJnFm2zEhSBqYcW6xYQ=?=";
+    const QByteArray russian = "=?utf-8?b?0J/RgNC40LLQtdGCINC40Lcg0JzQvtGB0LrQstGL?=";
+    QTest::newRow("B, two words across a fold with a blank, the first padded")
+        << " Re: " + polish + "\r\n " + russian + " (#26)"
+        << u" Re: Zażółć gęślą jaźńПривет из Москвы (#26)"_s
+        << u" Re: "_s + QString::fromLatin1(polish + ' ' + russian) + u" (#26)"_s;
+    QTest::newRow("B, two words across a fold with a tab")
+        << " " + polish + "\r\n\t" + russian << u" Zażółć gęślą jaźńПривет из Москвы"_s
+        << u' ' + QString::fromLatin1(polish + ' ' + russian);
+    QTest::newRow("B, three words, two of them padded")
+        << QByteArray(" =?UTF-8?B?R3LDvA==?=\r\n =?UTF-8?B?w59lIGF1cw==?=\r\n =?UTF-8?B?IE3DvG5jaGVu?=")
+        << u" Grüße aus München"_s
+        << u" =?UTF-8?B?R3LDvA==?= =?UTF-8?B?w59lIGF1cw==?= =?UTF-8?B?IE3DvG5jaGVu?="_s;
+    QTest::newRow("Q, three words across folds, a character cut between two")
+        << QByteArray(" =?UTF-8?Q?Gr=C3?=\r\n =?UTF-8?Q?=BC=C3=9Fe_aus?=\r\n\t=?UTF-8?Q?_M=C3=BCnchen?=")
+        << u" Grüße aus München"_s
+        << u" =?UTF-8?Q?Gr=C3?= =?UTF-8?Q?=BC=C3=9Fe_aus?= =?UTF-8?Q?_M=C3=BCnchen?="_s;
+    QTest::newRow("a character cut between two padded B words")
+        << QByteArray(" =?UTF-8?B?Y2Fmww==?=\r\n =?UTF-8?B?qQ==?=") << u" café"_s
+        << u" =?UTF-8?B?Y2Fmww==?= =?UTF-8?B?qQ==?="_s;
+    QTest::newRow("B and Q words of one charset, its name in two cases")
+        << QByteArray(" =?UTF-8?B?R3LDvA==?=\r\n =?utf-8?Q?=C3=9Fe?=") << u" Grüße"_s
+        << u" =?UTF-8?B?R3LDvA==?= =?utf-8?Q?=C3=9Fe?="_s;
+    QTest::newRow("words in several charsets across folds")
+        << QByteArray(" =?ISO-8859-1?Q?Caf=E9?=\r\n =?KOI8-R?B?8NLJ18XU?=\r\n\t=?UTF-8?B?V2Vpw58=?=")
+        << u" CaféПриветWeiß"_s << u" =?ISO-8859-1?Q?Caf=E9?= =?KOI8-R?B?8NLJ18XU?= =?UTF-8?B?V2Vpw58=?="_s;
+    QTest::newRow("a fold between a word and plain text keeps its blank")
+        << QByteArray(" =?UTF-8?B?R3LDvMOfZQ==?=\r\n aus Wien") << u" Grüße aus Wien"_s
+        << u" =?UTF-8?B?R3LDvMOfZQ==?= aus Wien"_s;
+    QTest::newRow("a fold between plain text and a word keeps its tab, shown as a blank")
+        << QByteArray(" Re:\r\n\t=?UTF-8?B?R3LDvMOfZQ==?=") << u" Re: Grüße"_s
+        << u" Re: =?UTF-8?B?R3LDvMOfZQ==?="_s;
     QTest::newRow("a character split over two words")
         << QByteArray(" =?UTF-8?Q?caf=C3?= =?UTF-8?Q?=A9?=") << u" café"_s
         << u" =?UTF-8?Q?caf=C3?= =?UTF-8?Q?=A9?="_s;
@@ -157,6 +204,29 @@ void TestMessageHeader::decodesTheValue_data()
     QTest::newRow("a broken word beside a good one")
         << QByteArray(" =?UTF-8?Q?ok?= =?UTF-8?B?w6k?=") << u" ok =?UTF-8?B?w6k?="_s
         << u" =?UTF-8?Q?ok?= =?UTF-8?B?w6k?="_s;
+
+    // Both texts go to one-line places: control characters show as symbols, bidi controls go, and
+    // a NUL ends nothing, whether it stands in the header or an encoded word carries it.
+    QTest::newRow("NUL") << " a\0b tail"_ba << u" a\u2400b tail"_s << u" a\u2400b tail"_s;
+    QTest::newRow("NUL in a B word") << QByteArray(" =?UTF-8?B?YQBi?= tail") << u" a\u2400b tail"_s
+                                     << u" =?UTF-8?B?YQBi?= tail"_s;
+    QTest::newRow("NUL in a Q word, 8-bit text after it")
+        << QByteArray(" =?UTF-8?Q?a=00b?= Caf\xE9") << u" a\u2400b Café"_s
+        << u" =?UTF-8?Q?a=00b?= Café"_s;
+    QTest::newRow("right-to-left override")
+        << QByteArray(" Invoice \xE2\x80\xAE" "fdp.exe\xE2\x80\xAC ready") << u" Invoice fdp.exe ready"_s
+        << u" Invoice fdp.exe ready"_s;
+    QTest::newRow("right-to-left override in a B word")
+        << QByteArray(" =?UTF-8?B?SW52b2ljZSDigK5mZHAuZXhl4oCsIHJlYWR5?=") << u" Invoice fdp.exe ready"_s
+        << u" =?UTF-8?B?SW52b2ljZSDigK5mZHAuZXhl4oCsIHJlYWR5?="_s;
+    QTest::newRow("isolates in a Q word") << QByteArray(" =?UTF-8?Q?a=E2=81=A7b=E2=81=A9c?=") << u" abc"_s
+                                          << u" =?UTF-8?Q?a=E2=81=A7b=E2=81=A9c?="_s;
+    QTest::newRow("ESC and BEL") << QByteArray(" \x1B[31mred\x07") << u" \u241B[31mred\u2407"_s
+                                 << u" \u241B[31mred\u2407"_s;
+    QTest::newRow("ESC and BEL in a Q word") << QByteArray(" =?UTF-8?Q?=1B[31mred=07?=")
+                                             << u" \u241B[31mred\u2407"_s << u" =?UTF-8?Q?=1B[31mred=07?="_s;
+    QTest::newRow("a CR that ends no line") << QByteArray(" one\rtwo") << u" one\u240Dtwo"_s
+                                            << u" one\u240Dtwo"_s;
 
     QTest::newRow("8-bit UTF-8") << QByteArray(" Caf\xC3\xA9") << u" Café"_s << u" Café"_s;
     QTest::newRow("8-bit Latin-1") << QByteArray(" Caf\xE9") << u" Café"_s << u" Café"_s;

@@ -1,12 +1,17 @@
 #include "text/messageheader.h"
 
 #include "text/gmimesetup.h"
+#include "text/oneline.h"
 
 #include <QByteArray>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <iconv.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -29,6 +34,17 @@ bool startsWithIgnoringCase(QByteArrayView line, QByteArrayView start)
         && line.first(start.size()).compare(start, Qt::CaseInsensitive) == 0;
 }
 
+// RFC 5322 unfolding: the line ends inside the field go, the blanks that begin its next lines stay.
+// So does the white space right after the colon, which the window has always shown; the white
+// space that ends the field goes. GMime's unfolding is not used: it stops at a NUL.
+QByteArray unfolded(QByteArrayView folded)
+{
+    QByteArray value = folded.toByteArray().replace("\r\n", "").replace('\n', "");
+    while (!value.isEmpty() && (isBlank(value.back()) || value.back() == '\r'))
+        value.chop(1);
+    return value;
+}
+
 // An encoded word as RFC 2047 spells it, "=?charset?B?text?=" or with Q; printable ASCII without
 // blanks or "?" inside.
 const QRegularExpression &encodedWord()
@@ -38,77 +54,135 @@ const QRegularExpression &encodedWord()
     return word;
 }
 
-// GMime decodes a word in a charset it cannot convert as if it were in the locale's charset, and
-// drops what it cannot read of a broken B or Q text: such a word is better shown as it stands.
-bool gmimeDecodesFaithfully(const QRegularExpressionMatch &word)
+// The bytes that an encoded word carries, and the name by which the system's converter knows their
+// charset.
+struct WordBytes {
+    QByteArray charset;
+    QByteArray bytes;
+};
+
+// Nothing for a word whose text is not valid B or Q, or whose charset the system cannot convert:
+// such a word is better shown as it stands.
+std::optional<WordBytes> wordBytes(const QRegularExpressionMatch &word)
 {
     static const QRegularExpression base64(
         QStringLiteral("^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$"));
     static const QRegularExpression quoted(QStringLiteral("^(?:[^=]|=[0-9A-Fa-f]{2})*$"));
     const bool isBase64 = word.capturedView(2).compare(u"b", Qt::CaseInsensitive) == 0;
-    if (!(isBase64 ? base64 : quoted).match(word.captured(3)).hasMatch())
-        return false;
+    const QString text = word.captured(3);
+    if (!(isBase64 ? base64 : quoted).match(text).hasMatch())
+        return std::nullopt;
 
     // A language after "*" (RFC 2231) is no part of the charset's name. GMime turns the names
     // that mail uses into the system's; the system is asked itself, because GMime's own converter
     // would read "x-unknown" as the locale's charset.
-    const QByteArray charset = word.captured(1).section(u'*', 0, 0).toLatin1();
-    const iconv_t converter = iconv_open("UTF-8", g_mime_charset_iconv_name(charset.constData()));
+    const QByteArray name = word.captured(1).section(u'*', 0, 0).toLatin1();
+    gmimeParserOptions();   // GMime's set-up makes its table of names anew: it comes first
+    const QByteArray charset = g_mime_charset_iconv_name(name.constData());
+    const iconv_t converter = iconv_open("UTF-8", charset.constData());
     if (converter == reinterpret_cast<iconv_t>(-1))
-        return false;
+        return std::nullopt;
     iconv_close(converter);
-    return true;
+
+    QByteArray bytes = text.toLatin1();
+    if (isBase64)
+        return WordBytes{charset, QByteArray::fromBase64(bytes)};
+    // Q is quoted-printable with "_" for a blank.
+    return WordBytes{charset, QByteArray::fromPercentEncoding(bytes.replace('_', ' '), '=')};
 }
 
-QString decodedByGMime(QByteArrayView text)
+// Bytes in a charset that wordBytes() found the system can convert. A byte that the charset
+// cannot read becomes U+FFFD.
+QString converted(const WordBytes &text)
 {
-    const QByteArray terminated = text.toByteArray();
-    return QString::fromUtf8(
-        takeGMimeString(g_mime_utils_header_decode_text(gmimeParserOptions(), terminated.constData())));
+    const iconv_t converter = iconv_open("UTF-8", text.charset.constData());
+    QByteArray utf8;
+    char buffer[256];
+    char *in = const_cast<char *>(text.bytes.constData());
+    size_t inLeft = size_t(text.bytes.size());
+    // Each round reads at least one byte or fills part of the buffer.
+    while (inLeft > 0) {
+        char *out = buffer;
+        size_t outLeft = sizeof buffer;
+        const size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+        utf8.append(buffer, out - buffer);
+        if (result == size_t(-1) && errno != E2BIG) {
+            utf8 += "\xEF\xBF\xBD";
+            ++in;
+            --inLeft;
+        }
+    }
+    // A converter may hold back a character until it sees what follows.
+    char *out = buffer;
+    size_t outLeft = sizeof buffer;
+    iconv(converter, nullptr, nullptr, &out, &outLeft);
+    utf8.append(buffer, out - buffer);
+    iconv_close(converter);
+    return QString::fromUtf8(utf8);
 }
 
-// The unfolded value with its encoded words decoded, but for those that GMime would garble.
+// Text outside encoded words: UTF-8 when it is valid UTF-8, else Windows-1252 (gmimesetup.h).
+// GMime's result ends at a NUL, so the stretches between NULs are read one by one.
+QString eightBitText(QByteArrayView text)
+{
+    // ASCII, the common case, reads alike in every charset here.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(text);
+    QStringList stretches;
+    for (const QByteArray &stretch : text.toByteArray().split('\0')) {
+        stretches += stretch.isEmpty() ? QString()
+                                       : QString::fromUtf8(takeGMimeString(g_mime_utils_decode_8bit(
+                                             gmimeParserOptions(), stretch.constData(), size_t(stretch.size()))));
+    }
+    return stretches.join(QChar(u'\0'));
+}
+
+bool onlyBlanks(QByteArrayView text)
+{
+    return std::all_of(text.begin(), text.end(), isBlank);
+}
+
+// The unfolded value with its encoded words decoded. Words with nothing but white space between
+// them are joined (RFC 2047 section 6.2), and the bytes of joined words in one charset are
+// converted together, since mail programs cut a word inside a character. GMime's own decoder is
+// not used: it reads the B words of one charset as one stream, which ends at the first word's
+// padding, and its C strings end at a NUL.
 QString decodedText(const QByteArray &value)
 {
     QString decoded;
-    qsizetype decodedUpTo = 0;
+    std::optional<WordBytes> joined;   // adjacent words of one charset, not yet converted
+    qsizetype plainFrom = 0;
     // Latin-1 gives one character per byte, so the matches' positions are the bytes' positions.
     for (auto words = encodedWord().globalMatch(QString::fromLatin1(value)); words.hasNext();) {
         const QRegularExpressionMatch word = words.next();
-        if (gmimeDecodesFaithfully(word))
-            continue;
-        decoded += decodedByGMime(value.sliced(decodedUpTo, word.capturedStart() - decodedUpTo));
-        decoded += word.captured();
-        decodedUpTo = word.capturedEnd();
+        std::optional<WordBytes> read = wordBytes(word);
+        if (!read)
+            continue;   // stays in the plain text
+        const QByteArrayView plain = QByteArrayView(value).sliced(plainFrom, word.capturedStart() - plainFrom);
+        const bool adjacent = joined && onlyBlanks(plain);
+        if (joined && !(adjacent && joined->charset.compare(read->charset, Qt::CaseInsensitive) == 0)) {
+            decoded += converted(*joined);
+            joined.reset();
+        }
+        if (!adjacent)
+            decoded += eightBitText(plain);
+        if (joined)
+            joined->bytes += read->bytes;
+        else
+            joined = std::move(read);
+        plainFrom = word.capturedEnd();
     }
-    return decoded + decodedByGMime(value.sliced(decodedUpTo));
+    if (joined)
+        decoded += converted(*joined);
+    return decoded + eightBitText(QByteArrayView(value).sliced(plainFrom));
 }
 
-// GMime's unfolding drops the white space that leads the value; the window has always shown it.
-QString blanksAfterColon(QByteArrayView folded)
-{
-    QString blanks;
-    for (char c : folded) {
-        if (isBlank(c))
-            blanks += QLatin1Char(c);
-        else if (c != '\r' && c != '\n')
-            break;
-    }
-    return blanks;
-}
-
-// A field from what follows its colon up to the end of its last line, folds and all.
+// A field from what follows its colon up to the end of its last line, folds and all. Both texts
+// are for one-line places in the window, and an encoded word may carry any character.
 HeaderField fieldFrom(QByteArrayView folded)
 {
-    const QByteArray value = takeGMimeString(g_mime_utils_header_unfold(folded.toByteArray().constData()));
-    if (value.isEmpty())
-        return {.present = true, .shown = {}, .raw = {}};
-    const QString blanks = blanksAfterColon(folded);
-    const QByteArray raw =
-        takeGMimeString(g_mime_utils_decode_8bit(gmimeParserOptions(), value.constData(), size_t(value.size())));
-    return {.present = true,
-            .shown = blanks + decodedText(value),
-            .raw = blanks + QString::fromUtf8(raw)};
+    const QByteArray value = unfolded(folded);
+    return {.present = true, .shown = oneLineField(decodedText(value)), .raw = oneLineField(eightBitText(value))};
 }
 
 } // namespace

@@ -3,11 +3,15 @@
 #include <QByteArrayView>
 #include <QString>
 
-// The sender, subject and date of a message, read from the server's reply to "TOP n 1".
+// The sender, subject and date of a message, read from the server's reply to "TOP n 1". Both texts
+// of a field are for one-line places (the list, the detail boxes, a tool tip): they pass through
+// oneLineField() after decoding, so control characters show as symbols, a tab as a blank, bidi
+// controls are dropped, and a NUL, raw or inside an encoded word, is shown and never ends a field.
 
 struct HeaderField {
     bool present = false;   // the header has a line for this field
-    // `raw` with its RFC 2047 encoded words decoded, for the window. A word in a charset the
+    // `raw` with its RFC 2047 encoded words decoded, for the window. The white space between two
+    // encoded words goes, a fold included, and their texts are joined. A word in a charset the
     // system cannot convert, or whose text is not valid B or Q, is shown as it stands.
     QString shown;
     // Everything after the colon, for a tool tip: its folds undone, its trailing white space
