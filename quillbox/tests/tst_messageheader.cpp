@@ -80,8 +80,6 @@ void TestMessageHeader::findsTheFields_data()
         << QByteArray("+OK\r\nFrom: a\r\nSubject: b\r\n.\r\n") << u" a"_s << u" b"_s << absent;
     QTest::newRow("reply cut short inside a line")
         << QByteArray("+OK\r\nFrom: a\r\nSubject: unfinish") << u" a"_s << u" unfinish"_s << absent;
-    QTest::newRow("error reply") << QByteArray("-ERR no such message\r\nSubject: s\r\n")
-                                 << absent << absent << absent;
     QTest::newRow("status line alone, cut short")
         << QByteArray("+OK 12 octets") << absent << absent << absent;
     QTest::newRow("nothing received") << QByteArray() << absent << absent << absent;

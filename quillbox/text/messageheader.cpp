@@ -191,7 +191,7 @@ MessageHeader readMessageHeader(QByteArrayView topReply)
 {
     MessageHeader header;
     const qsizetype statusEnd = topReply.indexOf('\n');
-    if (statusEnd < 0 || !startsWithIgnoringCase(topReply, "+OK"))
+    if (statusEnd < 0)
         return header;
 
     const std::pair<QByteArrayView, HeaderField *> wanted[] = {

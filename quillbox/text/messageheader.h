@@ -27,8 +27,8 @@ struct MessageHeader {
     HeaderField date;
 };
 
-// `topReply` is the whole reply as received: the status line, then the header, whose lines may end
-// in CR LF or LF alone. A field is the first header line that starts with its name and a colon, in
-// any case, with the lines that continue it; the header ends at the first empty line or at the end
-// of the reply. An error reply has no header.
+// `topReply` is the whole of an accepted reply as received: the status line, which is passed over,
+// then the header, whose lines may end in CR LF or LF alone. A field is the first header line that
+// starts with its name and a colon, in any case, with the lines that continue it; the header ends
+// at the first empty line or at the end of the reply.
 MessageHeader readMessageHeader(QByteArrayView topReply);
