@@ -652,6 +652,22 @@ private slots:
         }
     }
 
+    // The server goes instead of answering STLS: nothing more is sent, and nobody is asked about
+    // a password for a connection that is gone.
+    void serverGoneInsteadOfAnsweringStls()
+    {
+        MailboxSession s;
+        s.questions.sendUnencryptedAnswer = true;
+        s.server.greeting(u"+OK POP3 server ready"_s, {u"STLS"_s, u"USER"_s}).expect(u"STLS"_s).closeConnection();
+        QVERIFY(!s.open());
+        QCOMPARE(s.server.receivedLines(), (QStringList{u"CAPA"_s, u"STLS"_s}));
+        QVERIFY(s.server.scriptFinished());
+        QVERIFY2(s.log.contains(u"***Quillbox: TCP/IP Error 10054: "_s), qPrintable(s.log));
+        QCOMPARE(s.state(), Mailbox::State::Disconnected);
+        QCOMPARE(SettingsStore(s.store.fileName()).GetSetting(u"PlainPassword"_s, s.serverKey(), QString()), QString());
+        QCOMPARE(s.questions.asked, QStringList());
+    }
+
     // Disconnect while a reply is awaited ends the connection at once: with QUIT when the reply
     // comes within the short grace, else by dropping it. The mailbox is then as after any
     // disconnection.
