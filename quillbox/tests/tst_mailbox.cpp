@@ -1,6 +1,6 @@
 // The mailbox without a window, against a scripted server: log-in and its refusals, the count,
 // the listing one command at a time and pipelined, refused commands, servers that break the rules,
-// the password in the clear, and Disconnect at every wait. The status log is what the mailbox
+// STLS and the password in the clear, and Disconnect at every wait. The status log is what the mailbox
 // logs, in order; the questions are answered as each case needs.
 #include "support/mailboxscripts.h"
 #include "support/mailboxsession.h"
