@@ -1,34 +1,39 @@
-// Cutting fields out of replies, against searches that try every position in turn.
+// Cutting fields out of replies, against searches that try every position in turn and lines
+// read one byte at a time.
 #include "referencenumbers.h"
 #include "require.h"
 #include "text/replyfields.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <map>
+#include <optional>
+#include <string>
 
 namespace {
 
-// Only ASCII letters have a case here: the labels and the status are ASCII.
-char16_t asciiLower(char16_t c)
+// Only ASCII letters have a case here.
+char asciiLower(char c)
 {
-    return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-bool sameIgnoringAsciiCase(QStringView text, qsizetype at, QStringView word)
+bool sameIgnoringAsciiCase(QByteArrayView text, qsizetype at, QByteArrayView word)
 {
     if (at + word.size() > text.size())
         return false;
     for (qsizetype i = 0; i < word.size(); ++i) {
-        if (asciiLower(text[at + i].unicode()) != asciiLower(word[i].unicode()))
+        if (asciiLower(text[at + i]) != asciiLower(word[i]))
             return false;
     }
     return true;
 }
 
-qsizetype firstIgnoringAsciiCase(QStringView text, QStringView word)
+qsizetype firstIgnoringAsciiCase(QByteArrayView text, QByteArrayView word)
 {
     for (qsizetype at = 0; at + word.size() <= text.size(); ++at) {
         if (sameIgnoringAsciiCase(text, at, word))
@@ -37,7 +42,7 @@ qsizetype firstIgnoringAsciiCase(QStringView text, QStringView word)
     return -1;
 }
 
-qsizetype firstExactly(QStringView text, QStringView word, qsizetype from)
+qsizetype firstExactly(QByteArrayView text, QByteArrayView word, qsizetype from)
 {
     for (qsizetype at = from; at + word.size() <= text.size(); ++at) {
         if (text.sliced(at, word.size()) == word)
@@ -46,74 +51,89 @@ qsizetype firstExactly(QStringView text, QStringView word, qsizetype from)
     return -1;
 }
 
-QString referenceCutField(QStringView reply, QStringView label, qsizetype skip, QStringView endMarker)
+QByteArray referenceCutField(QByteArrayView reply, QByteArrayView label, qsizetype skip, QByteArrayView endMarker)
 {
     const qsizetype labelAt = firstIgnoringAsciiCase(reply, label);
     if (labelAt < 0 || labelAt + skip > reply.size())
         return {};
     const qsizetype start = labelAt + skip;
     const qsizetype end = firstExactly(reply, endMarker, start);
-    return end < 0 ? QString() : reply.sliced(start, end - start).toString();
+    return end < 0 ? QByteArray() : reply.sliced(start, end - start).toByteArray();
 }
 
-qint32 referenceMessageCount(QStringView reply)
+// A number that stands at the very start of a field of a status line, read by strtod from the run
+// of characters that can belong to a decimal number, and brought to the nearest whole number; it
+// must not be negative.
+std::optional<qint32> referenceWholeNumber(QByteArrayView field)
 {
-    const std::optional<double> value = referenceLeadingNumber(referenceCutField(reply, u" ", 1, u" "));
-    const std::optional<qint32> count = referenceRoundToInt32(value.value_or(0.0));
-    return count && *count > 0 ? *count : 0;
-}
-
-QStringView firstLine(QStringView reply)
-{
-    const qsizetype end = firstExactly(reply, u"\r\n", 0);
-    return end < 0 ? reply : reply.first(end);
-}
-
-std::optional<qint32> referenceStatusLineSize(QStringView reply)
-{
-    const QStringView line = firstLine(reply);
-    if (!sameIgnoringAsciiCase(line, 0, u"+OK "))
+    std::string run;
+    for (const char c : field) {
+        const bool decimal = (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+        if (!decimal)
+            break;
+        run += c;
+    }
+    char *end = nullptr;
+    const double value = std::strtod(run.c_str(), &end);
+    if (end == run.c_str())
         return std::nullopt;
-    QStringView field = line.sliced(4);
-    const qsizetype blank = firstExactly(field, u" ", 0);
-    if (blank >= 0)
+    const std::optional<qint32> number = referenceRoundToInt32(value);
+    return number && *number >= 0 ? number : std::nullopt;
+}
+
+std::optional<qint32> referenceMessageCount(QByteArrayView statusLine)
+{
+    return referenceWholeNumber(referenceCutField(statusLine, " ", 1, " "));
+}
+
+std::optional<qint32> referenceStatusLineSize(QByteArrayView statusLine)
+{
+    if (!statusLine.startsWith("+OK "))
+        return std::nullopt;
+    QByteArrayView field = statusLine.sliced(4);
+    if (const qsizetype blank = firstExactly(field, " ", 0); blank >= 0)
         field = field.first(blank);
-    // The number must stand right after the status: no blanks or tabs before it.
-    if (field.startsWith(u'\t'))
-        return std::nullopt;
-    const std::optional<double> value = referenceLeadingNumber(field);
-    if (!value)
-        return std::nullopt;
-    const std::optional<qint32> size = referenceRoundToInt32(*value);
-    return size && *size >= 0 ? size : std::nullopt;
+    return referenceWholeNumber(field);
 }
 
-std::optional<qint32> referencePlainNumber(QStringView text)
+// The lines of a multi-line reply after its status line, up to the closing "." or the end of what
+// arrived, each as its words: the runs of bytes between blanks.
+QList<QList<QByteArrayView>> listedLines(QByteArrayView reply)
 {
-    const std::optional<quint32> value = referenceDecimalDigits(text);
+    QList<QList<QByteArrayView>> lines;
+    qsizetype at = firstExactly(reply, "\r\n", 0);
+    while (at >= 0) {
+        const qsizetype start = at + 2;
+        at = firstExactly(reply, "\r\n", start);
+        const QByteArrayView line = reply.sliced(start, (at < 0 ? reply.size() : at) - start);
+        if (line == ".")
+            break;
+        QList<QByteArrayView> words;
+        qsizetype wordStart = 0;
+        for (qsizetype i = 0; i <= line.size(); ++i) {
+            if (i == line.size() || line[i] == ' ') {
+                if (i > wordStart)
+                    words.append(line.sliced(wordStart, i - wordStart));
+                wordStart = i + 1;
+            }
+        }
+        lines.append(words);
+    }
+    return lines;
+}
+
+std::optional<qint32> referencePlainNumber(QByteArrayView text)
+{
+    const std::optional<quint32> value = referenceDecimalDigits(QString::fromLatin1(text));
     if (!value || *value > quint32(std::numeric_limits<qint32>::max()))
         return std::nullopt;
     return qint32(*value);
 }
 
-std::map<qint32, qint32> referenceListSizes(QStringView reply)
+std::map<qint32, qint32> referenceListSizes(QByteArrayView reply)
 {
     std::map<qint32, qint32> sizes;
-    if (!sameIgnoringAsciiCase(reply, 0, u"+OK"))
-        return sizes;
-    // Line by line after the status line, up to the closing "." or the end of what arrived.
-    qsizetype at = firstExactly(reply, u"\r\n", 0);
-    while (at >= 0) {
-        const qsizetype start = at + 2;
-        at = firstExactly(reply, u"\r\n", start);
-        const QStringView line = reply.sliced(start, (at < 0 ? reply.size() : at) - start);
-        if (line == u".")
-            break;
-        QList<QStringView> words;
-        for (QStringView word : line.tokenize(u' ')) {
-            if (!word.isEmpty())
-                words.append(word);
-        }
+    for (const QList<QByteArrayView> &words : listedLines(reply)) {
         if (words.size() < 2)
             continue;
         const std::optional<qint32> number = referencePlainNumber(words[0]);
@@ -124,12 +144,47 @@ std::map<qint32, qint32> referenceListSizes(QStringView reply)
     return sizes;
 }
 
-std::map<qint32, qint32> sorted(const QHash<qint32, qint32> &sizes)
+// RFC 1939: an id is one to 70 characters in the range 0x21 to 0x7E.
+bool referenceIsUniqueId(QByteArrayView id)
 {
-    std::map<qint32, qint32> result;
-    for (auto it = sizes.begin(); it != sizes.end(); ++it)
+    if (id.size() < 1 || id.size() > 70)
+        return false;
+    for (const char c : id) {
+        if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7E)
+            return false;
+    }
+    return true;
+}
+
+std::map<qint32, QByteArray> referenceUniqueIds(QByteArrayView reply)
+{
+    std::map<qint32, QByteArray> ids;
+    for (const QList<QByteArrayView> &words : listedLines(reply)) {
+        if (words.size() < 2)
+            continue;
+        const std::optional<qint32> number = referencePlainNumber(words[0]);
+        if (number && *number > 0 && referenceIsUniqueId(words[1]))
+            ids[*number] = words[1].toByteArray();
+    }
+    return ids;
+}
+
+template<typename Value>
+std::map<qint32, Value> sorted(const QHash<qint32, Value> &found)
+{
+    std::map<qint32, Value> result;
+    for (auto it = found.begin(); it != found.end(); ++it)
         result[it.key()] = it.value();
     return result;
+}
+
+// The status line as the session hands it over: up to the first line feed, without a carriage
+// return before it.
+QByteArrayView firstLine(QByteArrayView reply)
+{
+    const qsizetype lineFeed = firstExactly(reply, "\n", 0);
+    const QByteArrayView line = lineFeed < 0 ? reply : reply.first(lineFeed);
+    return line.endsWith('\r') ? line.chopped(1) : line;
 }
 
 } // namespace
@@ -138,21 +193,19 @@ std::map<qint32, qint32> sorted(const QHash<qint32, qint32> &sizes)
 // 0x01, an end marker for cutField, with the first byte of the input giving the skip.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString input = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QList<QStringView> parts = QStringView(input).split(u'\x01');
-    const QStringView reply = parts[0];
+    const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QList<QByteArray> parts = input.split('\x01');
+    const QByteArrayView reply = parts[0];
+    const QByteArrayView statusLine = firstLine(reply);
 
-    require(messageCount(reply) == referenceMessageCount(reply), "messageCount");
-    require(statusLineSize(reply) == referenceStatusLineSize(reply), "statusLineSize");
+    require(messageCount(statusLine) == referenceMessageCount(statusLine), "messageCount");
+    require(statusLineSize(statusLine) == referenceStatusLineSize(statusLine), "statusLineSize");
     require(sorted(listSizes(reply)) == referenceListSizes(reply), "listSizes");
+    require(sorted(uniqueIds(reply)) == referenceUniqueIds(reply), "uniqueIds");
 
     if (parts.size() >= 3) {
-        // Labels are ASCII, as cutField asks.
-        QString label = parts[1].toString();
-        for (QChar &c : label)
-            c = QChar(c.unicode() & 0x7f);
         const qsizetype skip = size > 0 ? data[0] % 16 : 0;
-        require(cutField(reply, label, skip, parts[2]) == referenceCutField(reply, label, skip, parts[2]),
+        require(cutField(reply, parts[1], skip, parts[2]) == referenceCutField(reply, parts[1], skip, parts[2]),
                 "cutField");
     }
     return 0;

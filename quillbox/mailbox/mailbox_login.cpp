@@ -58,7 +58,7 @@ bool Mailbox::secureConnection()
             offered->stls = false;
         }
     }
-    if (!offered) {
+    if (!offered || !pop3->isConnected()) {
         setState(State::Disconnected);
         return false;
     }

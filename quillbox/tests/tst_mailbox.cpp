@@ -1,0 +1,760 @@
+// The mailbox without a window, against a scripted server: log-in and its refusals, the count,
+// the listing one command at a time and pipelined, refused commands, servers that break the rules,
+// STLS and the password in the clear, and Disconnect at every wait. The status log is what the mailbox
+// logs, in order; the questions are answered as each case needs.
+#include "support/mailboxscripts.h"
+#include "support/mailboxsession.h"
+#include "support/whenready.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A server that breaks the rules, and where in the conversation it does.
+enum class Hostile {
+    EndlessStatusLine,      // a greeting without a line end, sent fast
+    EndlessHeaderFast,      // a reply to TOP that never ends, sent fast
+    EndlessHeaderTrickled,  // the same, a byte at a time
+    OversizedHeader,        // a header of many lines, past the cap, that does end
+    OversizedField,         // a single field past the cap
+    OkayGreeting,           // "+OKAY": neither "+OK" nor "-ERR"
+    OkayHeaderReply,        // the same as the status line of a multi-line reply
+    ClosedInBody,           // the server closes in the middle of a RETR body
+    BodyLargerThanAnnounced,
+};
+
+bool failsInBody(Hostile kind)
+{
+    return kind == Hostile::ClosedInBody || kind == Hostile::BodyLargerThanAnnounced;
+}
+
+void playHostile(Hostile kind, ScriptedPop3Server &server)
+{
+    // Bounds on what the server sends, far above what the mailbox may take: only a mailbox that
+    // keeps on reading reaches them.
+    constexpr qint64 fastLimit = 256LL * 1024 * 1024;
+    const QByteArray filler = QByteArray("X-Filler: ").append(QByteArray(4000, 'y')).append("\r\n");
+    const auto loggedIn = [&](const QString &stat) {
+        server.greeting().login(u"ann"_s, u"pw"_s).reply(u"STAT"_s, stat);
+    };
+    switch (kind) {
+    case Hostile::EndlessStatusLine:
+        server.sendEndlessly(QByteArray(64 * 1024, '+'), 0, fastLimit);
+        return;
+    case Hostile::EndlessHeaderFast:
+        loggedIn(u"+OK 1 100"_s);
+        server.expect(top(1)).send("+OK\r\n").sendEndlessly(filler.repeated(16), 0, fastLimit);
+        return;
+    case Hostile::EndlessHeaderTrickled:
+        loggedIn(u"+OK 1 100"_s);
+        server.expect(top(1)).send("+OK\r\nSubject: ").sendEndlessly("z", 20, 1000);
+        return;
+    case Hostile::OversizedHeader: {
+        QStringList lines{u"Subject: Big header"_s};
+        lines += QStringList(1300, QString::fromLatin1(filler.chopped(2)));
+        lines << QString() << u"body"_s;
+        loggedIn(u"+OK 1 6000000"_s);
+        server.replyMultiline(top(1), u"+OK 6000000 octets"_s, lines).quit();
+        return;
+    }
+    case Hostile::OversizedField:
+        loggedIn(u"+OK 1 6000000"_s);
+        server.replyMultiline(top(1), u"+OK 6000000 octets"_s,
+                              {u"Subject: "_s + QString(5 * 1024 * 1024, u'z'), QString(), u"body"_s})
+            .quit();
+        return;
+    case Hostile::OkayGreeting:
+        server.sendLine(u"+OKAY"_s).quit();
+        return;
+    case Hostile::OkayHeaderReply:
+        loggedIn(u"+OK 1 100"_s);
+        server.expect(top(1)).send("+OKAY 100 octets\r\nSubject: x\r\n.\r\n");
+        return;
+    case Hostile::ClosedInBody:
+        oneMessageListed(server);
+        server.expect(u"RETR 1"_s).send("+OK 5000 octets\r\n" + QByteArray(2000, 'b')).closeConnection();
+        return;
+    case Hostile::BodyLargerThanAnnounced:
+        oneMessageListed(server);
+        server.expect(u"RETR 1"_s).send("+OK 10 octets\r\n").sendEndlessly(filler.repeated(16), 0, fastLimit);
+        return;
+    }
+}
+
+// Where the mailbox waits when the person presses Disconnect.
+enum class Wait { Greeting, Capabilities, Listing, Body };
+
+const QStringList loggedIn{u"CAPA"_s, u"USER ann"_s, u"PASS pw"_s};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Hostile)
+Q_DECLARE_METATYPE(Wait)
+
+class MailboxTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void threeMessagesAreListed()
+    {
+        MailboxSession s;
+        threeMessages(s.server);
+        s.server.quit(u"+OK Bye"_s);
+        QVERIFY2(s.open(), qPrintable(s.log));
+
+        QCOMPARE(s.server.receivedLines(), (loggedIn + QStringList{u"STAT"_s, top(1), top(2), top(3)}));
+        QCOMPARE(s.listed, (QList<qint32>{1, 2, 3}));
+        QCOMPARE(s.entries(), 3);
+        QCOMPARE(s.state(), Mailbox::State::Ready);
+        QVERIFY(s.mailbox.isReady());
+        const MessageEntry &second = s.entry(2);
+        QCOMPARE(second.From, u" Bob <bob@example.org>"_s);
+        QCOMPARE(second.Subject, u" Second"_s);
+        QCOMPARE(second.Date, u" Tue, 8 Dec 2026 11:00:00 +0000"_s);
+        QCOMPARE(second.Bytes, 1002);
+        QVERIFY(second.HasSubject);
+        QVERIFY(second.HeaderRefused.isEmpty());
+        QCOMPARE(second.FieldsAsSent, (QStringList{u"From: Bob <bob@example.org>"_s, u"Subject: Second"_s,
+                                                   u"Date: Tue, 8 Dec 2026 11:00:00 +0000"_s}));
+        QVERIFY(!second.Retrieved);
+        QCOMPARE(s.entry(3).Bytes, 1003);
+        QCOMPARE(s.log, u"+OK POP3 server ready\r\n+OK\r\n+OK Logged in.\r\n+OK 3 3000\r\n"_s);
+
+        s.mailbox.disconnectFromServer();
+        QVERIFY(s.server.scriptFinished());
+        QVERIFY2(s.server.errors().isEmpty(), qPrintable(s.server.errors().join(u'\n')));
+        QVERIFY(s.log.endsWith(u"+OK 3 3000\r\n+OK Bye\r\n"_s));
+        QCOMPARE(s.state(), Mailbox::State::Disconnected);
+        QVERIFY(s.mailbox.canConnect());
+        QCOMPARE(s.entries(), 3);   // the table outlives the connection
+    }
+
+    void sizesComeFromListWhenTopGivesNone()
+    {
+        MailboxSession s;
+        s.server.greeting().login(u"ann"_s, u"pw"_s)
+            .reply(u"STAT"_s, u"+OK 2 700"_s)
+            // A bare status line; the header even holds a "+OK " of its own that must not count.
+            .replyMultiline(top(1), u"+OK"_s, {u"Subject: +OK 99 reasons"_s, QString(), u"x"_s})
+            .replyMultiline(u"LIST"_s, u"+OK 2 messages:"_s, {u"1 300"_s, u"2 400"_s})
+            .replyMultiline(top(2), u"+OK"_s, {u"Subject: two"_s})
+            .quit();
+        QVERIFY2(s.open(), qPrintable(s.log));
+        QCOMPARE(s.server.receivedLines(), (loggedIn + QStringList{u"STAT"_s, top(1), u"LIST"_s, top(2)}));
+        QCOMPARE(s.entry(1).Bytes, 300);
+        QCOMPARE(s.entry(2).Bytes, 400);
+        s.mailbox.disconnectFromServer();
+        QVERIFY(s.server.scriptFinished());
+    }
+
+    void loginFailures_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("greeting refused")
+            << "S: -ERR go away\nC: QUIT\nS: +OK Bye\nX"
+            << QStringList{u"QUIT"_s}
+            << "-ERR go away\r\nQuillbox: Login failure!+OK Bye\r\n";
+        QTest::newRow("account refused")
+            << "S: +OK hi\nC: CAPA\nS: -ERR\nC: USER ann\nS: -ERR who?\nC: QUIT\nS: +OK Bye\nX"
+            << QStringList{u"CAPA"_s, u"USER ann"_s, u"QUIT"_s}
+            << "+OK hi\r\n-ERR who?\r\nQuillbox: Login failure!+OK Bye\r\n";
+        QTest::newRow("password refused")
+            << "S: +OK hi\nC: CAPA\nS: -ERR\nC: USER ann\nS: +OK\nC: PASS pw\nS: -ERR [AUTH] no\nC: QUIT\nS: +OK Bye\nX"
+            << QStringList{u"CAPA"_s, u"USER ann"_s, u"PASS pw"_s, u"QUIT"_s}
+            << "+OK hi\r\n+OK\r\n-ERR [AUTH] no\r\n+OK Bye\r\n***Quillbox: Login failure!";
+    }
+
+    void loginFailures()
+    {
+        QFETCH(QString, script);
+        QFETCH(QStringList, sent);
+        QFETCH(QString, log);
+        MailboxSession s;
+        s.server.conversation(script);
+        QVERIFY(!s.open());
+        QCOMPARE(s.server.receivedLines(), sent);
+        QCOMPARE(s.log, log);
+        QCOMPARE(s.state(), Mailbox::State::Disconnected);
+        QVERIFY(s.mailbox.canConnect());
+        QCOMPARE(s.entries(), 0);
+        QVERIFY(s.questions.told.isEmpty());
+        QVERIFY(s.server.scriptFinished());
+    }
+
+    void statusLineArrivingInPieces_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        QTest::addColumn<QString>("logged");
+        // A status line is complete at its line end, and the log gets all of it.
+        QTest::newRow("split before the third character")
+            << QList<QByteArray>{"+O", "K ready\r\n"} << "+OK ready\r\n";
+        QTest::newRow("first piece just +OK")
+            << QList<QByteArray>{"+OK", " ready\r\n"} << "+OK ready\r\n";
+        QTest::newRow("two bytes at a time")
+            << QList<QByteArray>{"+O", "K ", "re", "ad", "y\r", "\n"} << "+OK ready\r\n";
+    }
+
+    void statusLineArrivingInPieces()
+    {
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(QString, logged);
+        MailboxSession s;
+        QList<ScriptedPop3Server::Chunk> chunks;
+        for (const QByteArray &piece : pieces)
+            chunks.append({piece, 100});
+        s.server.sendChunks(chunks).reply(u"CAPA"_s, u"-ERR"_s).expect(u"USER ann"_s).closeConnection();
+        QVERIFY(!s.open());
+        // The greeting was taken: the account went out after it.
+        QCOMPARE(s.server.receivedLines().value(1), u"USER ann"_s);
+        QVERIFY2(s.log.startsWith(logged), qPrintable(s.log));
+    }
+
+    // RFC 1939: "+OK" or "-ERR" and then a blank or the line end; anything else is no consent.
+    void greetingThatIsNoStatusIsALoginFailure_data()
+    {
+        QTest::addColumn<QString>("greeting");
+        QTest::newRow("lower case") << "+ok hello";
+        QTest::newRow("glued to a word") << "+OKAY_not_a_status_line";
+    }
+
+    void greetingThatIsNoStatusIsALoginFailure()
+    {
+        QFETCH(QString, greeting);
+        MailboxSession s;
+        s.server.sendLine(greeting).quit();
+        QVERIFY(!s.open());
+        QCOMPARE(s.server.receivedLines(), QStringList{u"QUIT"_s});   // no USER, no PASS
+        QCOMPARE(s.log, greeting + u"\r\nQuillbox: Login failure!+OK Bye\r\n"_s);
+        QCOMPARE(s.state(), Mailbox::State::Disconnected);
+    }
+
+    void serverGoneDuringAWait_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("closed") << false;
+        QTest::newRow("reset") << true;
+    }
+
+    void serverGoneDuringAWait()
+    {
+        QFETCH(bool, reset);
+        MailboxSession s;
+        s.server.greeting().login(u"ann"_s, u"pw"_s)
+            .reply(u"STAT"_s, u"+OK 2 100"_s)
+            .expect(top(1)).send("+OK 50 octets\r\nSubject: cut sh");
+        if (reset)
+            s.server.resetConnection();
+        else
+            s.server.closeConnection();
+        QVERIFY(!s.open());
+        QVERIFY2(s.log.contains(u"***Quillbox: TCP/IP Error 10054: "_s), qPrintable(s.log));
+        // Nothing more is sent on the dead connection, and nothing is listed from the partial reply.
+        QCOMPARE(s.server.receivedLines().last(), top(1));
+        QCOMPARE(s.entries(), 0);
+        QVERIFY(s.listed.isEmpty());
+        QCOMPARE(s.state(), Mailbox::State::Disconnected);
+        QVERIFY(!s.mailbox.session().isConnected());
+    }
+
+    void refusedConnectionIsLoggedAndConnectComesBack()
+    {
+        MailboxSession s;
+        quint16 closedPort = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            closedPort = probe.serverPort();
+        }
+        s.account.Server = u"127.0.0.1:%1"_s.arg(closedPort);
+        QVERIFY(!s.open());
+        QVERIFY2(s.log.startsWith(u"***Quillbox: TCP/IP Error 10061: "_s), qPrintable(s.log));
+        QCOMPARE(s.state(), Mailbox::State::Disconnected);
+        QVERIFY(s.mailbox.canConnect());
+        QCOMPARE(s.server.connectionCount(), 0);
+    }
+
+    void statRefusedIsTold()
+    {
+        MailboxSession s;
+        s.server.greeting().login(u"ann"_s, u"pw"_s).reply(u"STAT"_s, u"-ERR busy"_s).quit();
+        QVERIFY(!s.open());
+        QCOMPARE(s.server.receivedLines(), (loggedIn + QStringList{u"STAT"_s, u"QUIT"_s}));
+        QVERIFY(s.server.scriptFinished());
+        QCOMPARE(s.questions.told, QStringList{u"STAT failure!"_s});
+        QVERIFY(s.log.endsWith(u"-ERR busy\r\n+OK Bye\r\n"_s));
+        QCOMPARE(s.state(), Mailbox::State::Disconnected);
+    }
+
+    void emptyMailboxDisconnectsQuietly()
+    {
+        MailboxSession s;
+        s.server.greeting().login(u"ann"_s, u"pw"_s).reply(u"STAT"_s, u"+OK 0 0"_s).quit();
+        QVERIFY(!s.open());
+        QCOMPARE(s.server.receivedLines(), (loggedIn + QStringList{u"STAT"_s, u"QUIT"_s}));
+        QVERIFY(s.server.scriptFinished());
+        QVERIFY(s.questions.told.isEmpty());
+        QVERIFY(s.questions.asked.isEmpty());
+        QCOMPARE(s.log, u"+OK POP3 server ready\r\n+OK\r\n+OK Logged in.\r\n+OK 0 0\r\n+OK Bye\r\n"_s);
+        QCOMPARE(s.entries(), 0);
+        QCOMPARE(s.state(), Mailbox::State::Disconnected);
+    }
+
+    void countsThatAreNoCounts_data()
+    {
+        QTest::addColumn<QString>("stat");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("negative") << "+OK -5 0" << "QUIT";
+        QTest::newRow("beyond 32 bits") << "+OK 99999999999 0" << "QUIT";
+        QTest::newRow("not a number") << "+OK many 0" << "QUIT";
+        QTest::newRow("no blank after the count") << "+OK 3" << "QUIT";
+        QTest::newRow("the largest count") << "+OK 2147483647 0" << "TOP 1 1";
+    }
+
+    void countsThatAreNoCounts()
+    {
+        QFETCH(QString, stat);
+        QFETCH(QString, next);
+        MailboxSession s;
+        s.server.greeting().login(u"ann"_s, u"pw"_s).reply(u"STAT"_s, stat).expect(next).closeConnection();
+        QVERIFY(!s.open());
+        QCOMPARE(s.server.receivedLines().last(), next);
+        QVERIFY(s.server.scriptFinished());
+        QCOMPARE(s.state(), Mailbox::State::Disconnected);
+    }
+
+    void refusedHeaderIsListedAndTheFetchGoesOn()
+    {
+        MailboxSession s;
+        s.server.greeting().login(u"ann"_s, u"pw"_s)
+            .reply(u"STAT"_s, u"+OK 2 100"_s)
+            .reply(top(1), u"-ERR no such message"_s)
+            // A reply ends at its closing line, even one that arrives in pieces.
+            .expect(top(2)).send("+OK 7 octets\r\nSubject: Two\r\n\r\n.").send("\r\n", 100)
+            .quit();
+        QVERIFY2(s.open(), qPrintable(s.log + s.server.receivedLines().join(u'|') + s.server.errors().join(u'|')));
+        QCOMPARE(s.server.receivedLines(), (loggedIn + QStringList{u"STAT"_s, top(1), top(2)}));
+        QCOMPARE(s.listed, (QList<qint32>{1, 2}));
+        QCOMPARE(s.entry(1).HeaderRefused, u"-ERR no such message"_s);
+        QVERIFY(s.entry(1).Subject.isEmpty());
+        QVERIFY(s.entry(1).FieldsAsSent.isEmpty());
+        QCOMPARE(s.entry(2).Subject, u" Two"_s);
+        QCOMPARE(s.entry(2).Bytes, 7);
+        QVERIFY(s.entry(2).HeaderRefused.isEmpty());
+        QVERIFY(s.log.endsWith(u"-ERR no such message\r\n"_s));
+        s.mailbox.disconnectFromServer();
+        QVERIFY(s.server.scriptFinished());
+    }
+
+    void refusedDeleteOrResetDisconnectsFirst_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("delete") << false << "DELE 1" << "***Quillbox: DELE failure!";
+        QTest::newRow("reset") << true << "RSET" << "***Quillbox: RSET failure!";
+    }
+
+    void refusedDeleteOrResetDisconnectsFirst()
+    {
+        QFETCH(bool, reset);
+        QFETCH(QString, command);
+        QFETCH(QString, failure);
+        MailboxSession s;
+        threeMessages(s.server);
+        s.server.reply(command, u"-ERR not now"_s).quit(u"+OK Bye"_s);
+        QVERIFY2(s.open(), qPrintable(s.log));
+        QVERIFY(!(reset ? s.mailbox.resetMarks() : s.mailbox.markForDeletion(1)));
+        QCOMPARE(s.server.receivedLines().mid(7), (QStringList{command, u"QUIT"_s}));
+        QVERIFY(s.server.scriptFinished());
+        QVERIFY2(s.log.endsWith(u"-ERR not now\r\n+OK Bye\r\n"_s + failure), qPrintable(s.log));
+        QVERIFY(!s.entry(1).Deleted);
+        QCOMPARE(s.state(), Mailbox::State::Disconnected);
+    }
+
+    // Disconnect while a header is awaited takes effect once its reply is in; a step started
+    // meanwhile is refused and sends nothing.
+    void disconnectDuringHeaderFetchStopsAfterTheReplyInFlight()
+    {
+        MailboxSession s;
+        s.server.greeting().login(u"ann"_s, u"pw"_s)
+            .reply(u"STAT"_s, u"+OK 3 300"_s)
+            .replyMultiline(top(1), u"+OK 10"_s, header(u"a"_s, u"One"_s, u"d"_s))
+            .expect(top(2)).hold()
+            .send(ScriptedPop3Server::multiline(u"+OK 10"_s, header(u"b"_s, u"Two"_s, u"d"_s)))
+            .quit();
+        bool held = false;
+        bool deleteTaken = true;
+        bool resetTaken = true;
+        bool connectTaken = true;
+        QObject::connect(&s.server, &ScriptedPop3Server::holding, &s.server, [&] {
+            held = true;
+            s.mailbox.disconnectFromServer();   // remembered while the reply is awaited
+            // Message 1 is listed: only the step under way stands in the way of these.
+            deleteTaken = s.mailbox.markForDeletion(1);
+            resetTaken = s.mailbox.resetMarks();
+            connectTaken = s.mailbox.open(s.account);
+            s.server.release();
+        });
+        QVERIFY(!s.open());
+        QVERIFY(held);
+        QCOMPARE(s.server.receivedLines(), (loggedIn + QStringList{u"STAT"_s, top(1), top(2), u"QUIT"_s}));
+        QVERIFY(s.server.scriptFinished());
+        QVERIFY(!deleteTaken);
+        QVERIFY(!resetTaken);
+        QVERIFY(!connectTaken);
+        QCOMPARE(s.server.connectionCount(), 1);
+        QCOMPARE(s.listed, QList<qint32>{1});
+        QCOMPARE(s.state(), Mailbox::State::Disconnected);
+    }
+
+    // The server takes the QUIT after a refusal and then neither answers nor closes: the wait runs
+    // out of time, and the person decides. No leaves everything as it was, until Disconnect.
+    void quitBrokenAfterARefusalAsksWhetherToCloseAnyway_data()
+    {
+        QTest::addColumn<bool>("closeAnyway");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+
+    void quitBrokenAfterARefusalAsksWhetherToCloseAnyway()
+    {
+        QFETCH(bool, closeAnyway);
+        MailboxSession s;
+        s.mailbox.session().setReplyTimeout(300);
+        s.server.conversation(u"S: +OK hi\nC: CAPA\nS: -ERR\nC: USER ann\nS: -ERR who?\nC: QUIT"_s).hold();
+        s.questions.closeAnywayAnswer = closeAnyway;
+        QVERIFY(!s.open());
+        const QStringList sent{u"CAPA"_s, u"USER ann"_s, u"QUIT"_s};
+        QCOMPARE(s.server.receivedLines(), sent);
+        QVERIFY(s.server.isHolding());
+        QCOMPARE(s.questions.asked, QStringList{u"closeAnyway"_s});
+        QVERIFY2(s.log.startsWith(u"+OK hi\r\n-ERR who?\r\nQuillbox: Login failure!***Quillbox: TCP/IP Error 10060: "_s),
+                 qPrintable(s.log));
+        if (closeAnyway) {
+            QCOMPARE(s.state(), Mailbox::State::Disconnected);
+            return;
+        }
+        QCOMPARE(s.state(), Mailbox::State::LoggingIn);
+        QVERIFY(!s.mailbox.canConnect());
+        s.mailbox.disconnectFromServer();
+        QCOMPARE(s.state(), Mailbox::State::Disconnected);
+        QCOMPARE(s.server.receivedLines(), sent);
+        QCOMPARE(s.questions.asked.size(), 1);
+    }
+
+    // The same mailbox listed with and without pipelining: the same table and the same log, with a
+    // refused header, and a Disconnect while the third header is awaited. With pipelining the
+    // headers asked for beyond it are answered too, and dropped in silence: a refusal, and a
+    // header too large to keep.
+    void pipelinedAndSequentialListingsAgree_data()
+    {
+        QTest::addColumn<bool>("pipelining");
+        QTest::newRow("one command at a time") << false;
+        QTest::newRow("pipelined") << true;
+    }
+
+    void pipelinedAndSequentialListingsAgree()
+    {
+        QFETCH(bool, pipelining);
+        MailboxSession s;
+        QStringList capabilities{u"TOP"_s, u"UIDL"_s};
+        if (pipelining)
+            capabilities << u"PIPELINING"_s;
+        const auto headerOf = [](const QString &subject) {
+            return header(u"Ann <ann@example.org>"_s, subject, u"Mon, 7 Dec 2026 10:00:00 +0000"_s);
+        };
+        s.server.greeting(u"+OK POP3 server ready"_s, capabilities)
+            .login(u"ann"_s, u"pw"_s)
+            .reply(u"STAT"_s, u"+OK 5 5000"_s)
+            .replyMultiline(top(1), u"+OK 1001 octets"_s, headerOf(u"First"_s))
+            .reply(top(2), u"-ERR no such message"_s)
+            .expect(top(3)).hold()
+            .send(ScriptedPop3Server::multiline(u"+OK 1003 octets"_s, headerOf(u"Third"_s)));
+        if (pipelining)
+            s.server.reply(top(4), u"-ERR message 4 is gone"_s)
+                .replyMultiline(top(5), u"+OK 6000000 octets"_s,
+                                headerOf(u"Fifth"_s) + QStringList(1300, QString(4000, u'y')));
+        s.server.quit();
+        const WhenReady disconnect(
+            [&] { return s.server.isHolding() && s.entries() == 2 && s.mailbox.session().isWaiting(); },
+            [&] {
+                s.mailbox.disconnectFromServer();
+                s.server.release();
+            });
+
+        QVERIFY(!s.open());
+        QVERIFY(disconnect.done());
+        // Pipelined, every header was asked for before the third came in.
+        QCOMPARE(s.server.receivedLines().contains(top(5)), pipelining);
+        QCOMPARE(s.listed, (QList<qint32>{1, 2}));
+        QCOMPARE(s.entry(1).Subject, u" First"_s);
+        QCOMPARE(s.entry(1).Bytes, 1001);
+        QCOMPARE(s.entry(2).HeaderRefused, u"-ERR no such message"_s);
+        QCOMPARE(s.log, u"+OK POP3 server ready\r\n+OK\r\n+OK Logged in.\r\n+OK 5 5000\r\n"
+                        "-ERR no such message\r\n+OK Bye\r\n"_s);
+        QCOMPARE(s.state(), Mailbox::State::Disconnected);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.server.isClientConnected(), 2000);
+        QCOMPARE(s.server.receivedLines().last(), u"QUIT"_s);
+        QVERIFY2(s.server.errors().isEmpty(), qPrintable(s.server.errors().join(u'\n')));
+        QVERIFY(s.server.scriptFinished());
+    }
+
+    // A server that breaks the rules costs bounded memory and time: what is kept of a reply is
+    // capped, a wait ends, one line says why, and the mailbox can connect again afterwards.
+    void hostileServers_data()
+    {
+        QTest::addColumn<Hostile>("kind");
+        QTest::addColumn<QStringList>("logged");
+        QTest::addColumn<int>("listed");
+        QTest::addColumn<bool>("stillConnected");
+        const QString cut = u"***Quillbox: The reply to TOP 1 1 is longer than 4 MB; only its beginning is kept"_s;
+        QTest::newRow("status line without end")
+            << Hostile::EndlessStatusLine
+            << QStringList{u"***Quillbox: The server sent a line longer than 64 KB; the connection was closed"_s}
+            << 0 << false;
+        QTest::newRow("header that never ends, sent fast")
+            << Hostile::EndlessHeaderFast
+            << QStringList{u"***Quillbox: The reply to TOP 1 1 does not end; the connection was closed"_s}
+            << 0 << false;
+        QTest::newRow("header that never ends, a byte at a time")
+            << Hostile::EndlessHeaderTrickled
+            << QStringList{u"***Quillbox: TCP/IP Error 10060: The server's reply was not complete within "_s}
+            << 0 << false;
+        QTest::newRow("oversized header") << Hostile::OversizedHeader << QStringList{cut} << 1 << true;
+        QTest::newRow("oversized field") << Hostile::OversizedField << QStringList{cut} << 1 << true;
+        QTest::newRow("+OKAY greeting")
+            << Hostile::OkayGreeting << QStringList{u"+OKAY\r\nQuillbox: Login failure!+OK Bye\r\n"_s}
+            << 0 << false;
+        QTest::newRow("+OKAY header reply")
+            << Hostile::OkayHeaderReply
+            << QStringList{u"***Quillbox: The reply to TOP 1 1 is not a POP3 reply: +OKAY 100 octets"_s}
+            << 0 << false;
+        QTest::newRow("closed in the middle of a body")
+            << Hostile::ClosedInBody
+            << QStringList{u"***Quillbox: TCP/IP Error 10054: The server closed the connection before its reply was complete"_s}
+            << 1 << false;
+        QTest::newRow("body larger than announced")
+            << Hostile::BodyLargerThanAnnounced
+            << QStringList{u"***Quillbox: The reply to RETR 1 is larger than 1048596 bytes; the connection was closed"_s}
+            << 1 << false;
+    }
+
+    void hostileServers()
+    {
+        QFETCH(Hostile, kind);
+        QFETCH(QStringList, logged);
+        QFETCH(int, listed);
+        QFETCH(bool, stillConnected);
+        MailboxSession s;
+        // Short enough that a byte every 20 ms soon runs past the deadline, long enough that the
+        // data never seems to stop.
+        s.mailbox.session().setReplyTimeout(1000);
+        playHostile(kind, s.server);
+
+        const bool opened = s.open();
+        if (failsInBody(kind)) {
+            QVERIFY2(opened, qPrintable(s.log));
+            QVERIFY(!s.mailbox.retrieve(1));
+            QCOMPARE(s.server.receivedLines().last(), u"RETR 1"_s);
+        }
+        for (const QString &line : logged)
+            QVERIFY2(s.log.count(line) == 1, qPrintable(s.log.left(2000)));
+        QCOMPARE(s.log.count(u"***"_s), logged.join(QString()).count(u"***"_s));
+        QCOMPARE(s.entries(), listed);
+        QCOMPARE(s.state() == Mailbox::State::Ready, stillConnected);
+        // What is kept of a header is no larger than the cap, and a failed body is not kept at all.
+        for (const MessageEntry &entry : s.mailbox.messages()) {
+            QVERIFY(entry.From.size() + entry.Subject.size() + entry.Date.size() <= Pop3Session::MultilineCap);
+            QVERIFY(!entry.Retrieved);
+            QVERIFY(entry.Body.isEmpty());
+        }
+        if (kind == Hostile::OversizedHeader)
+            QCOMPARE(s.entry(1).Subject, u" Big header"_s);
+        if (kind == Hostile::OversizedField)
+            QVERIFY(s.entry(1).Subject.startsWith(u" zzzz"_s));
+
+        if (stillConnected)
+            s.mailbox.disconnectFromServer();
+        QCOMPARE(s.state(), Mailbox::State::Disconnected);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.server.isClientConnected(), 2000);
+        QVERIFY2(s.server.errors().isEmpty(), qPrintable(s.server.errors().join(u'\n')));
+        QCOMPARE(s.server.connectionCount(), 1);
+
+        // A new connection talks to the server as if nothing had happened.
+        s.server.greeting().login(u"ann"_s, u"pw"_s).reply(u"STAT"_s, u"+OK 0 0"_s).quit();
+        s.mailbox.clearMessages();
+        s.log.clear();
+        QVERIFY(!s.open());
+        QCOMPARE(s.server.connectionCount(), 2);
+        QCOMPARE(s.log, u"+OK POP3 server ready\r\n+OK\r\n+OK Logged in.\r\n+OK 0 0\r\n+OK Bye\r\n"_s);
+        QCOMPARE(s.state(), Mailbox::State::Disconnected);
+        QVERIFY(s.server.scriptFinished());
+    }
+
+    // Before a password goes out in the clear to a peer that is not this machine, the person is
+    // asked once; a Yes is remembered for the server, a No ends the connection and asks again.
+    void clearPasswordIsAskedFor_data()
+    {
+        QTest::addColumn<bool>("stlsRefused");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("no encryption offered, No") << false << false;
+        QTest::newRow("no encryption offered, Yes") << false << true;
+        QTest::newRow("STLS offered and refused, No") << true << false;
+    }
+
+    void clearPasswordIsAskedFor()
+    {
+        QFETCH(bool, stlsRefused);
+        QFETCH(bool, answer);
+        MailboxSession s;
+        s.mailbox.session().setLocalPeerPolicy([](const QHostAddress &) { return false; });
+        s.questions.sendUnencryptedAnswer = answer;
+        QStringList sent{u"CAPA"_s};
+        if (stlsRefused)
+            sent << u"STLS"_s;
+        if (answer)
+            sent << u"USER ann"_s << u"PASS pw"_s << u"STAT"_s;
+        sent << u"QUIT"_s;
+
+        for (int round = 1; round <= 2; ++round) {
+            s.server.greeting(u"+OK POP3 server ready"_s,
+                              stlsRefused ? QStringList{u"STLS"_s, u"USER"_s} : QStringList{u"USER"_s});
+            if (stlsRefused)
+                s.server.reply(u"STLS"_s, u"-ERR not now"_s);
+            if (answer)
+                s.server.login(u"ann"_s, u"pw"_s).reply(u"STAT"_s, u"+OK 0 0"_s);
+            s.server.quit();
+            const qsizetype before = s.server.receivedLines().size();
+            s.log.clear();
+
+            QVERIFY(!s.open());
+            QCOMPARE(s.server.receivedLines().mid(before), sent);
+            QVERIFY(s.server.scriptFinished());
+            QCOMPARE(s.state(), Mailbox::State::Disconnected);
+            // A No asks again on the next connection; a Yes is not asked again.
+            QCOMPARE(s.questions.asked.size(), answer ? 1 : round);
+            QCOMPARE(s.questions.asked.value(0), u"sendPasswordUnencrypted "_s + s.serverKey());
+            QVERIFY(s.questions.told.isEmpty());
+            if (!answer)
+                QVERIFY2(s.log.endsWith(u"***Quillbox: The password was not sent: %1 offers no encryption+OK Bye\r\n"_s
+                                            .arg(s.serverKey())),
+                         qPrintable(s.log));
+            // The answer is in the settings file, not only in memory.
+            QCOMPARE(SettingsStore(s.store.fileName()).GetSetting(u"PlainPassword"_s, s.serverKey(), QString()),
+                     answer ? u"allowed"_s : QString());
+        }
+    }
+
+    // The server goes instead of answering STLS: nothing more is sent, and nobody is asked about
+    // a password for a connection that is gone.
+    void serverGoneInsteadOfAnsweringStls()
+    {
+        MailboxSession s;
+        s.questions.sendUnencryptedAnswer = true;
+        s.server.greeting(u"+OK POP3 server ready"_s, {u"STLS"_s, u"USER"_s}).expect(u"STLS"_s).closeConnection();
+        QVERIFY(!s.open());
+        QCOMPARE(s.server.receivedLines(), (QStringList{u"CAPA"_s, u"STLS"_s}));
+        QVERIFY(s.server.scriptFinished());
+        QVERIFY2(s.log.contains(u"***Quillbox: TCP/IP Error 10054: "_s), qPrintable(s.log));
+        QCOMPARE(s.state(), Mailbox::State::Disconnected);
+        QCOMPARE(SettingsStore(s.store.fileName()).GetSetting(u"PlainPassword"_s, s.serverKey(), QString()), QString());
+        QCOMPARE(s.questions.asked, QStringList());
+    }
+
+    // Disconnect while a reply is awaited ends the connection at once: with QUIT when the reply
+    // comes within the short grace, else by dropping it. The mailbox is then as after any
+    // disconnection.
+    void disconnectDuringAWait_data()
+    {
+        QTest::addColumn<Wait>("wait");
+        QTest::addColumn<bool>("replyWithinGrace");
+        QTest::newRow("silent greeting") << Wait::Greeting << false;
+        QTest::newRow("greeting within the grace") << Wait::Greeting << true;
+        QTest::newRow("silent CAPA") << Wait::Capabilities << false;
+        QTest::newRow("CAPA within the grace") << Wait::Capabilities << true;
+        QTest::newRow("silent header") << Wait::Listing << false;
+        QTest::newRow("header within the grace") << Wait::Listing << true;
+        QTest::newRow("big body that stalls") << Wait::Body << false;
+        QTest::newRow("big body that ends within the grace") << Wait::Body << true;
+    }
+
+    void disconnectDuringAWait()
+    {
+        QFETCH(Wait, wait);
+        QFETCH(bool, replyWithinGrace);
+        MailboxSession s;
+        QStringList sent;
+        const QByteArray bodyStart = "+OK 3000000 octets\r\n" + QByteArray(1024 * 1024, 'a');
+        const QByteArray bodyEnd = QByteArray(1024 * 1024, 'a') + "\r\n.\r\n";
+        switch (wait) {
+        case Wait::Greeting:
+            s.server.hold().sendLine(u"+OK POP3 server ready"_s);
+            break;
+        case Wait::Capabilities:
+            s.server.sendLine(u"+OK POP3 server ready"_s).expect(u"CAPA"_s).hold().sendLine(u"-ERR"_s);
+            sent << u"CAPA"_s;
+            break;
+        case Wait::Listing:
+            s.server.greeting().login(u"ann"_s, u"pw"_s)
+                .reply(u"STAT"_s, u"+OK 2 200"_s)
+                .expect(top(1)).hold()
+                .send(ScriptedPop3Server::multiline(u"+OK 100 octets"_s, {u"Subject: x"_s}));
+            sent << loggedIn << u"STAT"_s << top(1);
+            break;
+        case Wait::Body:
+            oneMessageListed(s.server);
+            s.server.expect(u"RETR 1"_s).send(bodyStart).hold().send(bodyEnd);
+            sent << loggedIn << u"STAT"_s << top(1) << u"RETR 1"_s;
+            break;
+        }
+        s.server.quit();
+        if (replyWithinGrace)
+            sent << u"QUIT"_s;
+        bool bodyArriving = false;
+        QObject::connect(&s.mailbox, &Mailbox::bodyProgress, &s.server,
+                         [&](qint32, qint64 received) { bodyArriving = bodyArriving || received > 0; });
+        const WhenReady disconnect(
+            [&] {
+                return s.server.isHolding() && s.server.isClientConnected() && s.mailbox.session().isWaiting()
+                    && (wait != Wait::Body || bodyArriving);
+            },
+            [&] {
+                s.mailbox.disconnectFromServer();
+                if (replyWithinGrace)
+                    s.server.release();
+            });
+
+        const bool opened = s.open();
+        if (wait == Wait::Body) {
+            QVERIFY2(opened, qPrintable(s.log));
+            QCOMPARE(s.mailbox.retrieve(1), replyWithinGrace);
+        }
+        QVERIFY(disconnect.done());
+        QCOMPARE(s.server.receivedLines(), sent);
+        QCOMPARE(s.state(), Mailbox::State::Disconnected);
+        QVERIFY(!s.mailbox.session().isConnected());
+        QTRY_VERIFY_WITH_TIMEOUT(!s.server.isClientConnected(), 2000);
+        if (replyWithinGrace) {
+            QVERIFY2(s.log.endsWith(u"+OK Bye\r\n"_s), qPrintable(s.log));
+            QVERIFY(s.server.scriptFinished());
+        } else {
+            QVERIFY2(s.log.endsWith(u"***Quillbox: Stopped: the connection was closed without waiting for the server"_s),
+                     qPrintable(s.log));
+        }
+        // A body is kept only when it came in whole.
+        if (wait == Wait::Body) {
+            QCOMPARE(s.entry(1).Retrieved, replyWithinGrace);
+            QCOMPARE(s.entry(1).Body.size(), replyWithinGrace ? bodyStart.size() + bodyEnd.size() : 0);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(MailboxTest)
+#include "tst_mailbox.moc"
