@@ -66,6 +66,7 @@ Mailbox::Opened Mailbox::open(const modQuillbox &account)
     if (current != State::Disconnected)
         return Opened::Failed;
     const Step step(*this);
+    clearMessages();
     loggedInAs = account;
     marksCommitted = false;
     if (!Login(account))

@@ -370,7 +370,7 @@ private slots:
         threeMessages(s.server);
         s.server.reply(command, u"-ERR not now"_s).quit(u"+OK Bye"_s);
         QVERIFY2(s.open(), qPrintable(s.log));
-        QVERIFY(!(reset ? s.mailbox.resetMarks() : s.mailbox.markForDeletion(1)));
+        QVERIFY(!(reset ? s.mailbox.resetMarks() : s.mailbox.markForDeletion({1})));
         QCOMPARE(s.server.receivedLines().mid(7), (QStringList{command, u"QUIT"_s}));
         QVERIFY(s.server.scriptFinished());
         QVERIFY2(s.log.endsWith(u"-ERR not now\r\n+OK Bye\r\n"_s + failure), qPrintable(s.log));
@@ -397,9 +397,9 @@ private slots:
             held = true;
             s.mailbox.disconnectFromServer();   // remembered while the reply is awaited
             // Message 1 is listed: only the step under way stands in the way of these.
-            deleteTaken = s.mailbox.markForDeletion(1);
+            deleteTaken = s.mailbox.markForDeletion({1});
             resetTaken = s.mailbox.resetMarks();
-            connectTaken = s.mailbox.open(s.account);
+            connectTaken = s.mailbox.open(s.account) != Mailbox::Opened::Failed;
             s.server.release();
         });
         QVERIFY(!s.open());
@@ -472,8 +472,13 @@ private slots:
         };
         s.server.greeting(u"+OK POP3 server ready"_s, capabilities)
             .login(u"ann"_s, u"pw"_s)
-            .reply(u"STAT"_s, u"+OK 5 5000"_s)
-            .replyMultiline(top(1), u"+OK 1001 octets"_s, headerOf(u"First"_s))
+            .reply(u"STAT"_s, u"+OK 5 5000"_s);
+        // Pipelined, the sizes and the unique ids go out with STAT.
+        if (pipelining)
+            s.server.replyMultiline(u"LIST"_s, u"+OK 5 messages"_s,
+                                    {u"1 1001"_s, u"2 1002"_s, u"3 1003"_s, u"4 1004"_s, u"5 6000000"_s})
+                .replyMultiline(u"UIDL"_s, u"+OK"_s, {u"1 a1"_s, u"2 a2"_s, u"3 a3"_s, u"4 a4"_s, u"5 a5"_s});
+        s.server.replyMultiline(top(1), u"+OK 1001 octets"_s, headerOf(u"First"_s))
             .reply(top(2), u"-ERR no such message"_s)
             .expect(top(3)).hold()
             .send(ScriptedPop3Server::multiline(u"+OK 1003 octets"_s, headerOf(u"Third"_s)));

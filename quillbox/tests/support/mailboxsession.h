@@ -22,6 +22,7 @@ struct MailboxSession {
     RecordingQuestions questions;
     Mailbox mailbox{questions, answers};
     modQuillbox account;
+    Mailbox::Opened opened = Mailbox::Opened::Failed;
     QString log;
     QList<qint32> listed;   // entryListed, in order
 
@@ -39,7 +40,12 @@ struct MailboxSession {
     // The server's address as the account names it, which is also its key for remembered answers.
     QString serverKey() const { return QStringLiteral("127.0.0.1:%1").arg(server.port()); }
 
-    bool open() { return mailbox.open(account); }
+    // True when the mailbox was listed; how the Connect ended is kept in `opened`.
+    bool open()
+    {
+        opened = mailbox.open(account);
+        return opened == Mailbox::Opened::Listed;
+    }
     Mailbox::State state() const { return mailbox.state(); }
     const MessageEntry &entry(qint32 n) const { return mailbox.messages().at(n); }
     qsizetype entries() const { return mailbox.messages().size() - 1; }   // entry 0 is never used
