@@ -13,8 +13,10 @@
 
 #include <QHostAddress>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 // A scripted server listening before the window is given its address.
@@ -178,6 +180,41 @@ private slots:
         QCOMPARE(s.text("txtOutput"), QStringLiteral("+OK\r\nbody\r\n.\r\n"));
         s.click("cmdDC");
         QVERIFY2(s.server.errors().isEmpty(), qPrintable(s.server.errors().join(u'\n')));
+        QVERIFY(s.server.scriptFinished());
+    }
+
+    // The title tells how far a slow step has come, from its first figures on, and keeps up while
+    // a reply is awaited and nothing arrives.
+    void progressShowsDuringASlowReply()
+    {
+        Session s;
+        const auto headerOf = [](const QString &subject) { return header(QStringLiteral("a@example.org"), subject, QStringLiteral("d")); };
+        s.server.greeting().login(QStringLiteral("ann"), QStringLiteral("pw"))
+            .reply(QStringLiteral("STAT"), QStringLiteral("+OK 3 3000"))
+            .replyMultiline(top(1), QStringLiteral("+OK 1001 octets"), headerOf(QStringLiteral("First")))
+            .expect(top(2)).hold()
+            .send(ScriptedPop3Server::multiline(QStringLiteral("+OK 1002 octets"), headerOf(QStringLiteral("Second"))))
+            .replyMultiline(top(3), QStringLiteral("+OK 1003 octets"), headerOf(QStringLiteral("Third")))
+            .expect(QStringLiteral("RETR 1")).send("+OK 5000 octets\r\n" + QByteArray(2000, 'b')).hold()
+            .send(QByteArray(3000, 'b') + "\r\n.\r\n")
+            .quit();
+        QStringList titlesWhileHeld;
+        QObject::connect(&s.server, &ScriptedPop3Server::holding, &s.server, [&] {
+            QTimer::singleShot(300, &s.server, [&] {
+                titlesWhileHeld << s.window->windowTitle();
+                s.server.release();
+            });
+        });
+        s.click("cmdConnect");
+        QCOMPARE(titlesWhileHeld, QStringList{QStringLiteral("Quillbox - 1 of 3")});
+        QCOMPARE(s.window->windowTitle(), QStringLiteral("Quillbox"));
+        s.doubleClick(0);
+        QCOMPARE(titlesWhileHeld.size(), 2);
+        QVERIFY2(titlesWhileHeld[1].startsWith(QStringLiteral("Quillbox - message 1: "))
+                     && titlesWhileHeld[1].endsWith(QStringLiteral(" of ") + QLocale().formattedDataSize(5000)),
+                 qPrintable(titlesWhileHeld[1]));
+        QCOMPARE(s.window->windowTitle(), QStringLiteral("Quillbox"));
+        s.click("cmdDC");
         QVERIFY(s.server.scriptFinished());
     }
 

@@ -70,6 +70,7 @@ private slots:
     void wrongPasswordLeavesTheMailboxAlone();
     void resetTakesBackTheMarks_data();
     void resetTakesBackTheMarks();
+    void marksOutliveALostConnection();
 };
 
 void tst_Dovecot::sessionListsRetrievesAndDeletes()
@@ -173,6 +174,32 @@ void tst_Dovecot::resetTakesBackTheMarks()
     s.click("cmdDC");
     QVERIFY(s.log().endsWith(farewell));
     QTRY_COMPARE_WITH_TIMEOUT(box.server.messageFiles(), box.namesOf(kept), commitTimeoutMs);
+}
+
+// The link goes after two messages were marked: Dovecot deletes nothing without QUIT, so the marks
+// are carried out on a new connection, each message found by its unique id.
+void tst_Dovecot::marksOutliveALostConnection()
+{
+    ServedMailbox box;
+    QVERIFY2(box.server.start(), qPrintable(box.server.errorString()));
+    WindowSession s(box.address(), box.server.user(), box.server.password());
+    s.click("cmdConnect");
+    QVERIFY2(s.connected(), qPrintable(s.log()));
+    for (const int row : {0, 2}) {
+        s.select(row);
+        s.click("cmdDelete");
+    }
+    QVERIFY(s.log().endsWith(u"+OK Marked to be deleted.\r\n"_s));
+
+    s.window->mailboxModel().session().socket().Abort();
+    s.doubleClick(1);   // the body cannot be asked for on the lost connection
+    QTRY_VERIFY2_WITH_TIMEOUT(s.log().contains(u"***Quillbox: Deleted on a new connection: "_s), qPrintable(s.log()),
+                              commitTimeoutMs);
+    QVERIFY2(s.log().endsWith(u"***Quillbox: Deleted on a new connection: 1 (%1), 3 (%2)"_s
+                                  .arg(mailbox[0].subjectLines.join(QString()), mailbox[2].subjectLines.join(QString()))),
+             qPrintable(s.log()));
+    QVERIFY(s.disconnected());
+    QTRY_COMPARE_WITH_TIMEOUT(box.server.messageFiles(), box.namesOf({1}), commitTimeoutMs);
 }
 
 QTEST_MAIN(tst_Dovecot)

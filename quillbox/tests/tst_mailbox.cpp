@@ -88,12 +88,16 @@ void playHostile(Hostile kind, ScriptedPop3Server &server)
 // Where the mailbox waits when the person presses Disconnect.
 enum class Wait { Greeting, Capabilities, Listing, Body };
 
+// What the second connection finds, after a first one ended with marks the server never took.
+enum class Afterwards { SameMailbox, NumbersMoved, NoUniqueIds };
+
 const QStringList loggedIn{u"CAPA"_s, u"USER ann"_s, u"PASS pw"_s};
 
 } // namespace
 
 Q_DECLARE_METATYPE(Hostile)
 Q_DECLARE_METATYPE(Wait)
+Q_DECLARE_METATYPE(Afterwards)
 
 class MailboxTest : public QObject
 {
@@ -757,6 +761,102 @@ private slots:
         if (wait == Wait::Body) {
             QCOMPARE(s.entry(1).Retrieved, replyWithinGrace);
             QCOMPARE(s.entry(1).Body.size(), replyWithinGrace ? bodyStart.size() + bodyEnd.size() : 0);
+        }
+    }
+
+    // Marks the server never took, because the connection ended before its QUIT, are carried out
+    // on a new connection: each message found again by its unique id, never by its number alone.
+    void marksSurviveAStop_data()
+    {
+        QTest::addColumn<Afterwards>("afterwards");
+        QTest::addColumn<bool>("pipelining");
+        QTest::addColumn<bool>("closing");   // the window closes instead of Disconnect
+        QTest::newRow("carried out, pipelined") << Afterwards::SameMailbox << true << false;
+        QTest::newRow("carried out, one command at a time") << Afterwards::SameMailbox << false << false;
+        QTest::newRow("carried out as the window closes") << Afterwards::SameMailbox << true << true;
+        QTest::newRow("another client moved the numbers") << Afterwards::NumbersMoved << true << false;
+        QTest::newRow("no unique ids: nothing deleted, and told") << Afterwards::NoUniqueIds << false << false;
+    }
+
+    void marksSurviveAStop()
+    {
+        QFETCH(Afterwards, afterwards);
+        QFETCH(bool, pipelining);
+        QFETCH(bool, closing);
+        MailboxSession s;
+        QStringList capabilities{u"TOP"_s};
+        if (afterwards != Afterwards::NoUniqueIds)
+            capabilities << u"UIDL"_s;
+        if (pipelining)
+            capabilities << u"PIPELINING"_s;
+        const QStringList ids{u"1 id-a"_s, u"2 id-b"_s, u"3 id-c"_s};
+        s.server.greeting(u"+OK POP3 server ready"_s, capabilities).login(u"ann"_s, u"pw"_s)
+            .reply(u"STAT"_s, u"+OK 3 3000"_s);
+        if (pipelining)
+            s.server.replyMultiline(u"LIST"_s, u"+OK"_s, {u"1 1001"_s, u"2 1002"_s, u"3 1003"_s})
+                .replyMultiline(u"UIDL"_s, u"+OK"_s, ids);
+        for (const auto &[n, subject] : {std::pair{1, u"First"_s}, std::pair{2, u"Second"_s}, std::pair{3, u"Third"_s}})
+            s.server.replyMultiline(top(n), u"+OK 100%1 octets"_s.arg(n), header(u"a@example.org"_s, subject, u"d"_s));
+        if (!pipelining && afterwards != Afterwards::NoUniqueIds)
+            s.server.replyMultiline(u"UIDL"_s, u"+OK"_s, ids);
+        s.server.reply(u"DELE 1"_s, u"+OK"_s).reply(u"DELE 3"_s, u"+OK"_s)
+            // A body that never comes: the Stop drops the connection without a QUIT.
+            .expect(u"RETR 2"_s).hold();
+        if (afterwards != Afterwards::NoUniqueIds) {
+            s.server.greeting(u"+OK POP3 server ready"_s, capabilities).login(u"ann"_s, u"pw"_s);
+            if (afterwards == Afterwards::SameMailbox) {
+                s.server.replyMultiline(u"UIDL"_s, u"+OK"_s, ids).reply(u"DELE 1"_s, u"+OK"_s).reply(u"DELE 3"_s, u"+OK"_s);
+            } else {
+                // Message 1 was deleted by another client: what was message 3 is message 2 now.
+                s.server.replyMultiline(u"UIDL"_s, u"+OK"_s, {u"1 id-b"_s, u"2 id-c"_s}).reply(u"DELE 2"_s, u"+OK"_s);
+            }
+            s.server.quit(u"+OK Logging out, messages deleted."_s);
+        }
+
+        QVERIFY2(s.open(), qPrintable(s.log));
+        QVERIFY(s.mailbox.markForDeletion({1, 3}));
+        QVERIFY(s.entry(1).Deleted && s.entry(3).Deleted);
+        const WhenReady stop([&] { return s.server.isHolding() && s.mailbox.session().isWaiting(); },
+                             [&] { closing ? s.mailbox.close() : s.mailbox.disconnectFromServer(); });
+        // The first connection is gone: the script goes on with the second.
+        const WhenReady dropped([&] { return stop.done() && (!s.server.isClientConnected() || s.server.connectionCount() > 1); },
+                                [&] { s.server.release(); });
+        QVERIFY(!s.mailbox.retrieve(2));
+        QVERIFY(stop.done());
+        QVERIFY(s.log.contains(u"***Quillbox: Stopped: the connection was closed without waiting for the server"_s));
+        if (closing) {
+            s.mailbox.close();   // as the window does once the step under way has returned
+            QVERIFY2(s.server.scriptFinished(), "closing carries the marks out before it returns");
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(dropped.done() && s.server.scriptFinished() && !s.mailbox.isBusy(),
+                                  qPrintable(s.log + u"\n"_s + s.server.receivedLines().join(u'|') + u"\n"_s + s.server.errors().join(u'|')), 10000);
+        QCOMPARE(s.state(), Mailbox::State::Disconnected);
+        QVERIFY2(s.server.errors().isEmpty(), qPrintable(s.server.errors().join(u'\n')));
+
+        switch (afterwards) {
+        case Afterwards::SameMailbox:
+            QCOMPARE(s.server.connectionCount(), 2);
+            QVERIFY2(s.log.endsWith(u"+OK Logging out, messages deleted.\r\n"
+                                    "***Quillbox: Deleted on a new connection: 1 (First), 3 (Third)"_s),
+                     qPrintable(s.log));
+            QVERIFY(s.questions.told.isEmpty());
+            break;
+        case Afterwards::NumbersMoved:
+            QCOMPARE(s.server.receivedLines().mid(s.server.receivedLines().lastIndexOf(u"UIDL"_s)),
+                     (QStringList{u"UIDL"_s, u"DELE 2"_s, u"QUIT"_s}));
+            QVERIFY2(s.log.endsWith(u"***Quillbox: Deleted on a new connection: 3 (Third)"
+                                    "***Quillbox: No longer on the server, so nothing was deleted in their place: 1 (First)"_s),
+                     qPrintable(s.log));
+            QVERIFY(s.questions.told.isEmpty());
+            break;
+        case Afterwards::NoUniqueIds:
+            QCOMPARE(s.server.connectionCount(), 1);
+            QCOMPARE(s.questions.told.size(), 1);
+            QVERIFY2(s.questions.told.first().contains(u"NOT deleted"_s)
+                         && s.questions.told.first().contains(u"1 (First), 3 (Third)"_s),
+                     qPrintable(s.questions.told.first()));
+            QVERIFY(s.log.endsWith(u"***Quillbox: "_s + s.questions.told.first()));
+            break;
         }
     }
 };
