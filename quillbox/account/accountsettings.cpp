@@ -155,6 +155,17 @@ bool AccountSettings::save(const modQuillbox &account, Notices &notices)
     return flush(notices);
 }
 
+bool AccountSettings::readableView() const
+{
+    return store.GetSetting(Names::View, Names::Readable, QStringLiteral("0")) == QLatin1StringView("1");
+}
+
+void AccountSettings::setReadableView(bool readable, Notices &notices)
+{
+    store.SaveSetting(Names::View, Names::Readable, readable ? QStringLiteral("1") : QStringLiteral("0"));
+    flush(notices);
+}
+
 bool AccountSettings::flush(Notices &notices)
 {
     const std::optional<QString> problem = store.Flush();

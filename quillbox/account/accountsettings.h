@@ -11,7 +11,8 @@ class SettingsStore;
 // The account settings in their stores: the server, the account name and the choice to remember
 // the password in the settings file; a remembered password in the system's secret store, under
 // its account and server, and only there. Passwords that older versions kept elsewhere are carried
-// over once. What the person should be told (a store that cannot be used, a file that cannot be
+// over once. The window's one choice of its own, the readable view, is kept here too. What the
+// person should be told (a store that cannot be used, a file that cannot be
 // written) comes back as notices, for the window to show.
 class AccountSettings
 {
@@ -25,6 +26,10 @@ public:
     modQuillbox load(const QString &typedPassword, Notices &notices);
     // Writes the settings; false when the file could not be written.
     bool save(const modQuillbox &account, Notices &notices);
+
+    // Whether the window shows messages in the readable view, as the person last chose.
+    bool readableView() const;
+    void setReadableView(bool readable, Notices &notices);
 
     // The slot a remembered password is kept under, readable in the keyring's own tools:
     // "ann@pop.example.org:110".

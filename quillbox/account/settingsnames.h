@@ -14,6 +14,10 @@ inline const QString OlderPassword = QStringLiteral("PW");
 inline const QString Server = QStringLiteral("Server");
 inline const QString Address = QStringLiteral("Address");
 
+// How the window shows a message: "1" for the readable view, else the reply as received.
+inline const QString View = QStringLiteral("View");
+inline const QString Readable = QStringLiteral("Readable");
+
 // Answers the person gave about a server, one key per server ("host:port").
 inline const QString TrustedCertificates = QStringLiteral("Certificates");
 inline const QString PlainPasswordConsent = QStringLiteral("PlainPassword");

@@ -5,8 +5,11 @@
 #include "session/pop3session.h"
 
 #include <QHash>
+#include <QByteArray>
 #include <QObject>
 #include <QVector>
+
+#include <optional>
 
 class MailboxQuestions;
 class QSslCertificate;
@@ -62,6 +65,9 @@ public:
     Opened open(const modQuillbox &account);
     // Retrieves the body of message n, unless it is kept already. True when the entry holds it.
     bool retrieve(qint32 n);
+    // Message n as the server holds it, to be saved: retrieved first when needed, and once more as
+    // bytes when its body is not all UTF-8. Nothing when it could not be had.
+    std::optional<QByteArray> heldMessage(qint32 n);
     // Marks each message for deletion ("DELE"); the server deletes them when it takes QUIT.
     bool markForDeletion(const QList<qint32> &messages);
     bool resetMarks();

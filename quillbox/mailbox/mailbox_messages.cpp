@@ -2,6 +2,7 @@
 #include "mailbox/mailbox.h"
 
 #include "session/pop3commands.h"
+#include "text/storedmessage.h"
 
 #include <optional>
 
@@ -26,9 +27,30 @@ bool Mailbox::retrieve(qint32 n)
     // The message as the server sent it, or its refusal, is the body from now on.
     MessageEntry &entry = Messages[n];
     entry.Body = reply.ok() ? reply.text : reply.statusLine + QStringLiteral("\r\n");
+    entry.BodyExact = reply.textExact;
+    entry.BodyRefused = !reply.ok();
     entry.Retrieved = true;
     emit entryChanged(n);
     return true;
+}
+
+std::optional<QByteArray> Mailbox::heldMessage(qint32 n)
+{
+    if (!retrieve(n) || Messages[n].BodyRefused)
+        return std::nullopt;
+    MessageEntry &entry = Messages[n];
+    if (entry.BodyExact)
+        return storedMessage(entry.Body.toUtf8());
+    if (entry.Held.isEmpty()) {
+        if (!isReady())
+            return std::nullopt;
+        const Step step(*this);
+        const Pop3Reply reply = pop3::retr(*pop3, n, entry.Bytes, pop3::Body::AsBytes);
+        if ((stopAfterReply(reply) && reply.broken()) || !reply.ok())
+            return std::nullopt;
+        entry.Held = storedMessage(reply.bytes);
+    }
+    return entry.Held;
 }
 
 bool Mailbox::markForDeletion(const QList<qint32> &chosen)

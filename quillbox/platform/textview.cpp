@@ -556,5 +556,10 @@ void TextView::contextMenuEvent(QContextMenuEvent *event)
     menu.addSeparator();
     QAction *selectAllAction = menu.addAction(tr("Select &All"), QKeySequence::SelectAll, this, &TextView::selectAll);
     selectAllAction->setEnabled(!text.isEmpty());
+    // What the window offers for the text it shows (saving it, say) follows.
+    if (!actions().isEmpty()) {
+        menu.addSeparator();
+        menu.addActions(actions());
+    }
     menu.exec(event->globalPos());
 }

@@ -16,7 +16,8 @@ class QTextLayout;
 // A read-only, multi-line text box without word wrap, made for very long texts: it keeps the
 // caller's string (shared, not copied), indexes where the lines begin and lays out only the
 // lines on screen. The user scrolls, selects with the mouse or with Shift and the movement keys,
-// and copies; only the program changes the text.
+// and copies; only the program changes the text. Actions added to the view (addAction) follow
+// Copy and Select All in its context menu.
 class TextView : public QAbstractScrollArea
 {
     Q_OBJECT

@@ -67,9 +67,10 @@ QHash<qint32, QByteArray> uniqueIdsOf(const Pop3Reply &uidlReply)
     return uidlReply.ok() ? uniqueIds(uidlReply.bytes) : QHash<qint32, QByteArray>{};
 }
 
-Pop3Reply retr(Pop3Session &session, qint32 message, qint64 expectedSize)
+Pop3Reply retr(Pop3Session &session, qint32 message, qint64 expectedSize, Body body)
 {
-    return session.exchange(Pop3Command::Retr, QStringLiteral("RETR %1").arg(message), Shape::Text, expectedSize);
+    return session.exchange(Pop3Command::Retr, QStringLiteral("RETR %1").arg(message),
+                            body == Body::AsText ? Shape::Text : Shape::Bytes, expectedSize);
 }
 
 void dele(Pop3Session &session, qint32 message)

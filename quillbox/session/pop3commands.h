@@ -35,8 +35,10 @@ std::optional<qint32> countOf(const Pop3Reply &statReply);
 QHash<qint32, qint32> sizesOf(const Pop3Reply &listReply);
 QHash<qint32, QByteArray> uniqueIdsOf(const Pop3Reply &uidlReply);
 
-// The whole message, decoded as it arrives; `expectedSize` bounds it when the status line gives none.
-Pop3Reply retr(Pop3Session &session, qint32 message, qint64 expectedSize);
+// The whole message, decoded as it arrives (or kept as bytes, for a message that is not all
+// UTF-8); `expectedSize` bounds it when the status line gives none.
+enum class Body { AsText, AsBytes };
+Pop3Reply retr(Pop3Session &session, qint32 message, qint64 expectedSize, Body body = Body::AsText);
 Pop3Reply rset(Pop3Session &session);
 
 } // namespace pop3

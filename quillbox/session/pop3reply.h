@@ -25,6 +25,7 @@ struct Pop3Reply {
     std::optional<qint32> size;     // the size an accepted status line announces ("+OK 1234 octets")
     QByteArray bytes;               // a multi-line reply as received: status line to the closing "." line
     QString text;                   // the same, decoded as UTF-8, for a reply asked for as text
+    bool textExact = true;          // every byte of it was UTF-8, so `text` gives the bytes back
     bool cut = false;               // longer than the session keeps: only its beginning is in `bytes`
     QString reason;                 // why there is no reply, when Broken, as the status log says it
 

@@ -326,10 +326,15 @@ void Pop3Session::startBody(const Pending &front, QByteArrayView statusLine)
     partial.expected = announced > 0 ? announced : front.expectedSize;
     partial.limit = partial.expected > 0 ? qMin<qint64>(2 * partial.expected + 1024 * 1024, TextCeiling)
                                          : TextCeiling;
-    // Room for the announced size and the last delivery, so that the text never moves.
-    if (partial.expected > 0)
-        partial.reply.text.reserve(qMin<qint64>(partial.expected + 256 * 1024, TextCeiling));
-    appendText(statusLine);
+    // Room for the announced size and the last delivery, so that the body never moves.
+    const qint64 room = partial.expected > 0 ? qMin<qint64>(partial.expected + 256 * 1024, TextCeiling) : 0;
+    if (front.shape == Shape::Bytes) {
+        partial.reply.bytes.reserve(room);
+        partial.reply.bytes.append(statusLine);
+    } else {
+        partial.reply.text.reserve(room);
+        appendText(statusLine);
+    }
     partial.received = statusLine.size();
 }
 
@@ -338,13 +343,16 @@ void Pop3Session::keep(const Pending &front, QByteArrayView piece)
     partial.received += piece.size();
     partial.tail.append(piece.last(qMin<qsizetype>(piece.size(), 4)));
     partial.tail = partial.tail.right(4);
-    if (front.shape == Shape::Text) {
+    if (front.shape == Shape::Text || front.shape == Shape::Bytes) {
         if (partial.received > partial.limit) {
             fail(tr("***Quillbox: The reply to %1 is larger than %2 bytes; the connection was closed")
                      .arg(front.line).arg(partial.limit));
             return;
         }
-        appendText(piece);
+        if (front.shape == Shape::Text)
+            appendText(piece);
+        else
+            partial.reply.bytes.append(piece);
         emit progress(partial.received, partial.expected);
         return;
     }
@@ -376,6 +384,7 @@ void Pop3Session::complete()
     if (partial.reply.cut)
         logLine = tr("***Quillbox: The reply to %1 is longer than %2 MB; only its beginning is kept")
                       .arg(front.line).arg(MultilineCap / (1024 * 1024));
+    partial.reply.textExact = !partial.decoder.hasError();
     answered.enqueue({std::move(partial.reply), logLine});
     partial = Partial();
 }

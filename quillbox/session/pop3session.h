@@ -31,6 +31,7 @@ public:
         Status,      // one line
         Multiline,   // "+OK", lines, and a line of a single "."; kept as bytes up to a cap
         Text,        // the same, decoded as UTF-8 while it arrives: message bodies
+        Bytes,       // a message body kept as received, within the same bounds
     };
 
     // Bounds that keep a hostile or broken server from exhausting memory or holding the program.
@@ -117,7 +118,7 @@ private:
         QByteArray tail;             // the last bytes read, to find a closing line split between reads
         qint64 received = 0;         // bytes of the reply so far
         qint64 expected = -1;        // the body's announced size
-        qint64 limit = 0;            // past this the reply is cut (Multiline) or refused (Text)
+        qint64 limit = 0;            // past this the reply is cut (Multiline) or refused (a body)
         QStringDecoder decoder{QStringConverter::Utf8};
     };
     // A complete reply, and its line for the status log (its status line or that it was cut;

@@ -69,7 +69,8 @@ private slots:
         QCOMPARE(s.list()->item(2)->text(), QStringLiteral(" Third"));
         // The fields as they came, for a subject the list shows cut or with symbols.
         QCOMPARE(s.list()->item(1)->toolTip(),
-                 QStringLiteral("From: Bob <bob@example.org>\nSubject: Second\nDate: Tue, 8 Dec 2026 11:00:00 +0000"));
+                 QStringLiteral("<p style=\"white-space:pre-wrap\">Subject: Second<br>From: Bob &lt;bob@example.org&gt;<br>"
+                                "Date: Tue, 8 Dec 2026 11:00:00 +0000</p>"));
         QCOMPARE(s.list()->currentRow(), 0);
         QCOMPARE(s.text("txtFrom"), QStringLiteral(" Ann <ann@example.org>"));
         QCOMPARE(s.text("txtDate"), QStringLiteral(" Mon, 7 Dec 2026 10:00:00 +0000"));
@@ -180,6 +181,74 @@ private slots:
         QCOMPARE(s.text("txtOutput"), QStringLiteral("+OK\r\nbody\r\n.\r\n"));
         s.click("cmdDC");
         QVERIFY2(s.server.errors().isEmpty(), qPrintable(s.server.errors().join(u'\n')));
+        QVERIFY(s.server.scriptFinished());
+    }
+
+    // Several messages are marked at once, their DELE together when the server takes commands
+    // ahead of their replies. A marked entry keeps its text and its place; it is struck through,
+    // greyed and announced as marked. Type-ahead finds entries past their leading blank.
+    void severalMessagesAreMarkedAtOnce()
+    {
+        Session s;
+        const auto headerOf = [](const QString &from, const QString &subject) { return header(from, subject, QStringLiteral("d")); };
+        s.server.greeting(QStringLiteral("+OK POP3 server ready"), {QStringLiteral("PIPELINING")})
+            .login(QStringLiteral("ann"), QStringLiteral("pw"))
+            .reply(QStringLiteral("STAT"), QStringLiteral("+OK 3 3000"))
+            .replyMultiline(QStringLiteral("LIST"), QStringLiteral("+OK"), {QStringLiteral("1 1001"), QStringLiteral("2 1002"), QStringLiteral("3 1003")})
+            .replyMultiline(top(1), QStringLiteral("+OK"), headerOf(QStringLiteral("ann@example.org"), QStringLiteral("First")))
+            .replyMultiline(top(2), QStringLiteral("+OK"), headerOf(QStringLiteral("bob@example.org"), QStringLiteral("Second")))
+            .replyMultiline(top(3), QStringLiteral("+OK"), headerOf(QStringLiteral("cy@example.org"), QStringLiteral("Third")))
+            .reply(QStringLiteral("DELE 1"), QStringLiteral("+OK")).reply(QStringLiteral("DELE 3"), QStringLiteral("+OK"))
+            .reply(QStringLiteral("RSET"), QStringLiteral("+OK"))
+            .quit();
+        s.click("cmdConnect");
+        QVERIFY2(s.connected(), qPrintable(s.log()));
+
+        QTest::keyClicks(s.list(), QStringLiteral("th"));
+        QCOMPARE(s.list()->currentRow(), 2);
+        QTest::keyClick(s.list(), Qt::Key_Home);
+        QTest::mouseClick(s.list()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          s.list()->visualItemRect(s.list()->item(2)).center());
+        QCOMPARE(s.list()->selectedItems().size(), 2);
+        QCOMPARE(s.text("txtFrom"), QStringLiteral(" cy@example.org"));   // the current entry's details
+        QTest::keyClick(s.list(), Qt::Key_Delete);
+        QCOMPARE(s.server.receivedLines().mid(s.server.receivedLines().indexOf(top(3)) + 1),
+                 (QStringList{QStringLiteral("DELE 1"), QStringLiteral("DELE 3")}));
+        QCOMPARE(s.subjects(), (QStringList{QStringLiteral(" First"), QStringLiteral(" Second"), QStringLiteral(" Third")}));
+        for (const int row : {0, 1, 2}) {
+            const QListWidgetItem *item = s.list()->item(row);
+            const bool marked = row != 1;
+            QCOMPARE(item->font().strikeOut(), marked);
+            QCOMPARE(item->data(Qt::AccessibleDescriptionRole).toString(),
+                     marked ? QStringLiteral("Marked for deletion") : QString());
+        }
+        QVERIFY(s.buttons(false, true, false, true));   // nothing chosen is left to mark
+
+        s.click("cmdRset");
+        QVERIFY(!s.list()->item(0)->font().strikeOut());
+        QVERIFY(s.list()->item(0)->data(Qt::AccessibleTextRole).isNull());
+        s.click("cmdDC");
+        QVERIFY(s.server.scriptFinished());
+    }
+
+    // The tool tip shows the fields decoded and whole, then as they were sent when that differs.
+    void toolTipShowsTheFieldsDecoded()
+    {
+        Session s;
+        s.server.greeting().login(QStringLiteral("ann"), QStringLiteral("pw"))
+            .reply(QStringLiteral("STAT"), QStringLiteral("+OK 1 100"))
+            .replyMultiline(top(1), QStringLiteral("+OK 100 octets"),
+                            header(QStringLiteral("=?UTF-8?Q?J=C3=BCrgen?= <j@example.org>"),
+                                   QStringLiteral("=?UTF-8?B?R3LDvMOfZQ==?= aus <Bern>"), QStringLiteral("d")))
+            .quit();
+        s.click("cmdConnect");
+        QVERIFY2(s.connected(), qPrintable(s.log()));
+        QCOMPARE(s.list()->item(0)->toolTip(),
+                 QStringLiteral("<p style=\"white-space:pre-wrap\">Subject: Grüße aus &lt;Bern&gt;<br>"
+                                "From: Jürgen &lt;j@example.org&gt;<br>Date: d<br><br>As sent:<br>"
+                                "From: =?UTF-8?Q?J=C3=BCrgen?= &lt;j@example.org&gt;<br>"
+                                "Subject: =?UTF-8?B?R3LDvMOfZQ==?= aus &lt;Bern&gt;<br>Date: d</p>"));
+        s.click("cmdDC");
         QVERIFY(s.server.scriptFinished());
     }
 

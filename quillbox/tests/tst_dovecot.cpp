@@ -1,8 +1,11 @@
 // Quillbox against a real POP3 server, Dovecot, on a plain connection: what a person sees and
 // what happens to the mailbox.
 #include "dovecot/dovecotserver.h"
+#include "support/filedialoganswerer.h"
 #include "support/testmessage.h"
 #include "support/windowsession.h"
+
+#include <QCheckBox>
 
 #include <QtTest>
 
@@ -71,6 +74,7 @@ private slots:
     void resetTakesBackTheMarks_data();
     void resetTakesBackTheMarks();
     void marksOutliveALostConnection();
+    void readableViewAndSaving();
 };
 
 void tst_Dovecot::sessionListsRetrievesAndDeletes()
@@ -200,6 +204,69 @@ void tst_Dovecot::marksOutliveALostConnection()
              qPrintable(s.log()));
     QVERIFY(s.disconnected());
     QTRY_COMPARE_WITH_TIMEOUT(box.server.messageFiles(), box.namesOf({1}), commitTimeoutMs);
+}
+
+// A message with attachments, one of them named to reach outside the folder and to read backwards:
+// the readable view decodes it, the choice is remembered, Ctrl+S saves the message as Dovecot holds
+// it, and Ctrl+Shift+S its attachments, decoded, under safe names and nowhere else.
+void tst_Dovecot::readableViewAndSaving()
+{
+    QFile eml(u":/mail/mixed-attachments.eml"_s);
+    QVERIFY(eml.open(QIODevice::ReadOnly));
+    const QByteArray message = eml.readAll();
+    DovecotServer server;
+    server.addMessage(message);
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    WindowSession s(u"127.0.0.1:%1"_s.arg(server.port()), server.user(), server.password());
+    QApplication::setActiveWindow(s.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+    s.click("cmdConnect");
+    QVERIFY2(s.connected(), qPrintable(s.log()));
+    s.doubleClick(0);
+    QVERIFY(s.text("txtOutput").startsWith(u"+OK "_s));   // the reply as received, by default
+    QVERIFY(s.text("txtOutput").contains(u"JVBERi0xLjQKJeLjz9MKAP8="_s));
+
+    auto *readable = s.window->findChild<QCheckBox *>(u"chkReadable"_s);
+    readable->click();
+    const QString view = s.text("txtOutput");
+    QVERIFY2(view.startsWith(u"From: Ann <ann@example.org>\n"_s) && view.contains(u"\nHere are the files.\n"_s)
+                 && view.contains(u"report.pdf (application/pdf, "_s) && !view.contains(u"JVBERi0"_s),
+             qPrintable(view));
+
+    // Saved as the server holds it: its lines end in CR LF, and the forwarded message's ".end"
+    // line has lost the dot Dovecot put in front of it.
+    QTemporaryDir out;
+    QVERIFY(QDir(out.path()).mkdir(u"attachments"_s));
+    {
+        FileDialogAnswerer choose(out.filePath(u"saved.eml"_s));
+        QTest::keySequence(s.window.get(), QKeySequence::Save);
+        QCOMPARE(choose.seen, QStringList{u"Save Message"_s});
+    }
+    QFile saved(out.filePath(u"saved.eml"_s));
+    QVERIFY2(saved.open(QIODevice::ReadOnly), qPrintable(QDir(out.path()).entryList().join(u'|')));
+    QCOMPARE(saved.readAll(), QByteArray(message).replace("\n", "\r\n"));
+
+    const QString folder = out.filePath(u"attachments"_s);
+    // The offscreen platform gives the focus back to no window once the dialog is gone.
+    QApplication::setActiveWindow(s.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+    {
+        FileDialogAnswerer choose(folder);
+        QTest::keySequence(s.window.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+        QCOMPARE(choose.seen, QStringList{u"Save Attachments Into"_s});
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
+             (QStringList{u"Minutes.eml"_s, u"attachment.png"_s, u"fdp.exe"_s, u"report.pdf"_s, u"Ärger.txt"_s}));
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{u"attachments"_s, u"saved.eml"_s}));
+    QFile pdf(QDir(folder).filePath(u"report.pdf"_s));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QCOMPARE(pdf.readAll(), QByteArray::fromBase64("JVBERi0xLjQKJeLjz9MKAP8="));
+
+    // The choice of view outlives the program.
+    s.click("cmdDC");
+    s.reopen();
+    QVERIFY(s.window->findChild<QCheckBox *>(u"chkReadable"_s)->isChecked());
 }
 
 QTEST_MAIN(tst_Dovecot)

@@ -106,11 +106,13 @@ private slots:
     {
         Fixture f;
         f.open();
-        // Disabled buttons are skipped; the rest come in the designed order.
+        // Disabled buttons are skipped; the rest come in the designed order, the Text page's switch
+        // after its body box.
         const QStringList expected = {QStringLiteral("lstHeaders"), QStringLiteral("txtDate"),
                                       QStringLiteral("txtFrom"),    QStringLiteral("txtBytes"),
                                       QStringLiteral("tabOutput"),
-                                      QStringLiteral("txtOutput"),  QStringLiteral("txtStatus"),
+                                      QStringLiteral("txtOutput"),  QStringLiteral("chkReadable"),
+                                      QStringLiteral("txtStatus"),
                                       QStringLiteral("txtServer"),  QStringLiteral("txtID"),
                                       QStringLiteral("txtPW"),      QStringLiteral("chkPersistPW")};
         QWidget *current = f.control<QWidget>("cmdConnect");
@@ -191,6 +193,24 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget()->objectName(), focused);
         QCOMPARE(f.pageInFront(), 0);   // reaching a box does not bring its page up
+    }
+
+    // The switch between the reply as received and the readable view sits in the row of tabs, clear
+    // of them, and Alt+R turns it.
+    void readableSwitchSitsBesideTheTabs()
+    {
+        Fixture f;
+        f.open();
+        auto *tabs = f.control<TabStrip>("tabOutput");
+        auto *readable = f.control<QCheckBox>("chkReadable");
+        const QRect switchRect = readable->geometry();
+        QVERIFY(!readable->isChecked());
+        QVERIFY(switchRect.left() > tabs->x() + tabs->tabRect(tabs->count() - 1).right());
+        QVERIFY(switchRect.right() <= tabs->geometry().right());
+        QVERIFY(switchRect.top() >= tabs->y() && switchRect.bottom() < f.control<QFrame>("fraHolder(0)")->y());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+        QTRY_VERIFY(readable->isChecked());   // an access key presses a button as a click would, briefly
+        QCOMPARE(f.pageInFront(), 0);
     }
 
     void altVPressesSaveOnlyWhileEnabled()

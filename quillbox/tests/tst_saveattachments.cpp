@@ -2,7 +2,7 @@
 // it, and the write itself, byte for byte or with its reason.
 #include "message/saveplan.h"
 #include "message/savefile.h"
-#include "message/storedmessage.h"
+#include "text/storedmessage.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 // The message as the server holds it, out of a reply to "RETR n": the exact bytes.
-#include "message/storedmessage.h"
+#include "text/storedmessage.h"
 
 #include <QtTest>
 

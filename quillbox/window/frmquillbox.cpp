@@ -1,8 +1,10 @@
 #include "window/frmquillbox.h"
 
+#include "platform/subjectlist.h"
 #include "platform/tabstrip.h"
 #include "platform/textview.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
@@ -11,9 +13,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+
+#include <algorithm>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 
 namespace {
@@ -106,6 +111,10 @@ frmQuillbox::frmQuillbox(modQuillbox &settings, SettingsStore &store, SecretStor
     progressTimer.setInterval(100);
     connect(&progressTimer, &QTimer::timeout, this, &frmQuillbox::refreshProgress);
     Form_Initialize();
+    {
+        const QSignalBlocker loading(chkReadable);
+        chkReadable->setChecked(account.readableView());
+    }
     Form_Load();
 }
 
@@ -138,11 +147,12 @@ void frmQuillbox::createControls()
     cmdRset->setEnabled(false);
     cmdDC->setEnabled(false);
 
-    lstHeaders = new QListWidget(this);
+    lstHeaders = new SubjectList(this);
     lstHeaders->setObjectName(QStringLiteral("lstHeaders"));
     lstHeaders->setToolTip(tr("List of subjects -- double-click to retrieve body"));
     lstHeaders->setGeometry(twipRect(1440, 0, 7815, 1845));
-    lstHeaders->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Ctrl+click and Shift+click choose several messages, for Delete.
+    lstHeaders->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstHeaders->setUniformItemSizes(true);
 
     txtFrom = makeBox(this, "txtFrom", tr("Name of sender"), twipRect(1440, 2040, 3255, 495), true);
@@ -201,12 +211,22 @@ void frmQuillbox::createControls()
                          twipRect(3240, 2280, 1215, 495));
     cmdSave->setEnabled(false);
 
+    // The Text page's one switch sits where the layout has room: at the right end of the row of
+    // tabs, clear of the tabs themselves.
+    chkReadable = new QCheckBox(tr("&Readable"), this);
+    chkReadable->setObjectName(QStringLiteral("chkReadable"));
+    chkReadable->setToolTip(tr("Shows the message decoded, with its attachments listed, instead of as the "
+                               "server sent it"));
+    chkReadable->adjustSize();
+    chkReadable->move(px(9135) - chkReadable->width(), px(2640) + (px(480) - chkReadable->height()) / 2);
+    chkReadable->raise();
+
     // Tab order: Connect, Disconnect, Delete, Reset, the list, Date, From, Bytes, the tabs, the
-    // two text pages, then the settings.
-    const QList<QWidget *> order = {cmdConnect, cmdDC,    cmdDelete, cmdRset,   lstHeaders,
-                                    txtDate,    txtFrom,  txtBytes,  tabOutput, txtOutput,
-                                    txtStatus,  txtServer, txtID,    txtPW,     chkPersistPW,
-                                    cmdSave};
+    // two text pages with the Text page's switch, then the settings.
+    const QList<QWidget *> order = {cmdConnect, cmdDC,       cmdDelete, cmdRset,   lstHeaders,
+                                    txtDate,    txtFrom,     txtBytes,  tabOutput, txtOutput,
+                                    chkReadable, txtStatus,  txtServer, txtID,     txtPW,
+                                    chkPersistPW, cmdSave};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -227,6 +247,7 @@ void frmQuillbox::createControls()
         {lblID, tr("ID")},
         {lblPW, tr("Password")},
         {chkPersistPW, tr("Remember password")},
+        {chkReadable, tr("Readable view")},
         {cmdSave, tr("Save")},
     };
     for (const auto &[control, name] : accessibleNames) {
@@ -245,9 +266,35 @@ void frmQuillbox::createControls()
     connect(cmdDelete, &QPushButton::clicked, this, &frmQuillbox::cmdDelete_Click);
     connect(cmdRset, &QPushButton::clicked, this, &frmQuillbox::cmdRset_Click);
     connect(lstHeaders, &QListWidget::currentRowChanged, this, &frmQuillbox::lstHeaders_Click);
+    connect(lstHeaders, &QListWidget::itemSelectionChanged, this, &frmQuillbox::updateEnabledState);
     connect(lstHeaders, &QListWidget::itemActivated, this, &frmQuillbox::lstHeaders_DblClick);
+    connect(chkReadable, &QCheckBox::toggled, this, &frmQuillbox::chkReadable_Click);
+    createActions();
 
     cmdConnect->setFocus();
+}
+
+// What can be done with the chosen messages besides the buttons: saving, from the keyboard and
+// from the context menus of the list and the body box, and Delete from the list's own key.
+void frmQuillbox::createActions()
+{
+    saveMessageAction = new QAction(tr("&Save Message..."), this);
+    saveMessageAction->setShortcut(QKeySequence::Save);
+    connect(saveMessageAction, &QAction::triggered, this, &frmQuillbox::saveMessage);
+    saveAttachmentsAction = new QAction(tr("Save &Attachments..."), this);
+    saveAttachmentsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(saveAttachmentsAction, &QAction::triggered, this, &frmQuillbox::saveAttachments);
+    deleteAction = new QAction(tr("&Delete"), this);
+    deleteAction->setShortcut(QKeySequence::Delete);
+    deleteAction->setShortcutContext(Qt::WidgetShortcut);
+    connect(deleteAction, &QAction::triggered, this, &frmQuillbox::cmdDelete_Click);
+    for (QAction *action : {saveMessageAction, saveAttachmentsAction, deleteAction})
+        action->setEnabled(false);
+
+    addActions({saveMessageAction, saveAttachmentsAction});
+    lstHeaders->setContextMenuPolicy(Qt::ActionsContextMenu);
+    lstHeaders->addActions({saveMessageAction, saveAttachmentsAction, deleteAction});
+    txtOutput->addActions({saveMessageAction, saveAttachmentsAction});
 }
 
 void frmQuillbox::connectMailbox()
@@ -255,7 +302,10 @@ void frmQuillbox::connectMailbox()
     connect(mailbox, &Mailbox::logged, this, &frmQuillbox::appendStatus);
     connect(mailbox, &Mailbox::stateChanged, this, &frmQuillbox::onStateChanged);
     connect(mailbox, &Mailbox::entryListed, this, &frmQuillbox::listEntry);
-    connect(mailbox, &Mailbox::entryChanged, this, &frmQuillbox::updateEnabledState);
+    connect(mailbox, &Mailbox::entryChanged, this, [this](qint32 message) {
+        showMark(message);
+        updateEnabledState();
+    });
     connect(mailbox, &Mailbox::listingProgress, this, [this](qint32 listed, qint32 count) {
         showProgress(tr("%1 of %2").arg(listed).arg(count));
     });
@@ -298,8 +348,16 @@ void frmQuillbox::updateEnabledState()
     cmdConnect->setEnabled(disconnected);
     // Disconnect is a Stop as well: usable from the moment Connect is pressed.
     cmdDC->setEnabled(!disconnected);
-    cmdDelete->setEnabled(ready && selected > 0 && !mailbox->messages()[selected].Deleted);
+    const QList<qint32> chosen = selectedMessages();
+    const bool anyUnmarked = std::any_of(chosen.cbegin(), chosen.cend(),
+                                         [this](qint32 n) { return !mailbox->messages()[n].Deleted; });
+    cmdDelete->setEnabled(ready && anyUnmarked);
+    deleteAction->setEnabled(cmdDelete->isEnabled());
     cmdRset->setEnabled(ready && mailbox->anyMarked());
+    // A message kept whole can be saved after the connection has ended; another is retrieved first.
+    const bool canSave = selected > 0 && (ready || (!mailbox->isBusy() && mailbox->messages()[selected].Retrieved));
+    saveMessageAction->setEnabled(canSave);
+    saveAttachmentsAction->setEnabled(canSave);
     lstHeaders->setEnabled(state == Mailbox::State::Listing || state == Mailbox::State::Ready);
 }
 

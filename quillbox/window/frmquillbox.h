@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -18,6 +19,7 @@ class QListWidgetItem;
 class QPushButton;
 class SecretStore;
 class SettingsStore;
+class SubjectList;
 class TabStrip;
 class TextView;
 
@@ -49,6 +51,7 @@ protected:
 private:
     // Window and pages
     void createControls();
+    void createActions();
     void connectMailbox();
     void Form_Load();
     void tabOutput_Click();
@@ -80,11 +83,20 @@ private:
 
     // Message operations
     void ShowBody(qint32 n);
+    void showMessage(qint32 n);
     void lstHeaders_Click();
     void lstHeaders_DblClick();
     void cmdDelete_Click();
     void cmdRset_Click();
+    void chkReadable_Click();
     qint32 selectedMessage() const;
+    QList<qint32> selectedMessages() const;
+    QListWidgetItem *itemOf(qint32 message) const;
+    void showMark(qint32 message);
+
+    // Saving
+    void saveMessage();
+    void saveAttachments();
 
     // The person's answers to the mailbox
     bool trustCertificate(const Certificate &certificate) override;
@@ -110,7 +122,7 @@ private:
     QPushButton *cmdDelete = nullptr;
     QPushButton *cmdRset = nullptr;
     QPushButton *cmdDC = nullptr;
-    QListWidget *lstHeaders = nullptr;
+    SubjectList *lstHeaders = nullptr;
     QLineEdit *txtFrom = nullptr;
     QLineEdit *txtDate = nullptr;
     QLineEdit *txtBytes = nullptr;
@@ -127,4 +139,9 @@ private:
     QLineEdit *txtPW = nullptr;
     QCheckBox *chkPersistPW = nullptr;
     QPushButton *cmdSave = nullptr;
+    QCheckBox *chkReadable = nullptr;
+    QAction *saveMessageAction = nullptr;
+    QAction *saveAttachmentsAction = nullptr;
+    QAction *deleteAction = nullptr;
+    QString lastFolder;   // where the person last saved something, for the next file dialog
 };

@@ -3,12 +3,17 @@
 
 #include "platform/msgbox.h"
 #include "platform/tabstrip.h"
+#include "platform/subjectlist.h"
 #include "platform/textview.h"
 #include "text/elide.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 void frmQuillbox::cmdConnect_Click()
 {
@@ -73,8 +78,9 @@ void frmQuillbox::onStateChanged(Mailbox::State state)
     updateEnabledState();
 }
 
-// The entry's line in the list: the subject, or what stands in for it, with the fields as
-// received in the tool tip.
+// The entry's line in the list: the subject, or what stands in for it. Its tool tip shows the
+// subject, sender and date decoded and whole (up to the bound every field has), then the fields as
+// they were sent when they read differently.
 void frmQuillbox::listEntry(qint32 message)
 {
     const MessageEntry &entry = mailbox->messages()[message];
@@ -85,10 +91,26 @@ void frmQuillbox::listEntry(qint32 message)
     else if (!entry.HasSubject)
         shown = u' ' + tr("(no subject)");
     auto *item = new QListWidgetItem(shown);
-    QStringList received;
-    for (const QString &field : entry.FieldsAsSent)
-        received << elided(field, ShownFieldLimit);
-    item->setToolTip(received.join(u'\n'));
+
+    QStringList tip;
+    if (entry.HeaderRefused.isEmpty()) {
+        tip << tr("Subject:") + elided(entry.Subject, ShownFieldLimit) << tr("From:") + elided(entry.From, ShownFieldLimit)
+            << tr("Date:") + elided(entry.Date, ShownFieldLimit);
+        const QStringList decoded{u"From:"_s + entry.From, u"Subject:"_s + entry.Subject, u"Date:"_s + entry.Date};
+        if (std::any_of(entry.FieldsAsSent.cbegin(), entry.FieldsAsSent.cend(),
+                        [&decoded](const QString &field) { return !decoded.contains(field); })) {
+            tip << QString() << tr("As sent:");
+            for (const QString &field : entry.FieldsAsSent)
+                tip << elided(field, ShownFieldLimit);
+        }
+    } else {
+        tip << elided(entry.HeaderRefused, ShownFieldLimit);
+    }
+    // As rich text the tip wraps, so a long subject is read whole; the fields are escaped.
+    QStringList lines;
+    for (const QString &line : std::as_const(tip))
+        lines << line.toHtmlEscaped();
+    item->setToolTip(u"<p style=\"white-space:pre-wrap\">"_s + lines.join(u"<br>"_s) + u"</p>"_s);
     pendingEntries.append(item);
     if (!subjectBatchTimer.isActive())
         subjectBatchTimer.start();

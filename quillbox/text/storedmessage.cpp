@@ -1,4 +1,4 @@
-#include "message/storedmessage.h"
+#include "text/storedmessage.h"
 
 #include "text/statusline.h"
 
