@@ -17,6 +17,7 @@ Mailbox::Mailbox(MailboxQuestions &questions, RememberedAnswers &answers, QObjec
     connect(pop3, &Pop3Session::logged, this, &Mailbox::logged);
     connect(pop3, &Pop3Session::waitingChanged, this, &Mailbox::waitingChanged);
     connect(pop3, &Pop3Session::connectionEnded, this, &Mailbox::connectionLost);
+    connect(pop3, &Pop3Session::unaskedDataArrived, this, &Mailbox::outOfStep);
     pop3->socket().setCertificateCheck(
         [this](const QSslCertificate &certificate, const QList<QSslError> &problems) {
             return trustCertificate(certificate, problems);
@@ -71,10 +72,48 @@ Mailbox::Opened Mailbox::open(const modQuillbox &account)
     marksCommitted = false;
     if (!Login(account))
         return pop3->stopRequested() ? Opened::Stopped : Opened::Failed;
-    const Opened listing = FetchHeaders();
+    Opened listing = FetchHeaders();
+    // A reply that no command asked for shifts every later one: the headers may stand under the
+    // wrong messages. They are listed again on a new connection, one command at a time.
+    if (listing == Opened::Listed && pipelining && pop3->receivedUnasked()) {
+        pipeliningTrusted = false;
+        note(tr("***Quillbox: The server sent a reply that no command asked for, so the headers may stand "
+                "under the wrong messages; they are listed again, one command at a time"));
+        endConnection(false);
+        clearMessages();
+        emit listingRestarted();
+        if (!Login(account))
+            return pop3->stopRequested() ? Opened::Stopped : Opened::Failed;
+        listing = FetchHeaders();
+    }
     if (listing == Opened::Listed)
         setState(State::Ready);
     return listing;
+}
+
+// Out of step after the listing: every reply from now on may belong to another command, and the
+// marks may have been made on headers shown under the wrong messages. Nothing is committed.
+void Mailbox::outOfStep()
+{
+    if (isBusy() || current != State::Ready || !pipelining)
+        return;
+    pipeliningTrusted = false;
+    QList<qint32> marked;
+    for (qint32 n = 1; n < Messages.size(); ++n) {
+        if (Messages[n].Deleted) {
+            marked << n;
+            Messages[n].Deleted = false;
+            emit entryChanged(n);
+        }
+    }
+    marksCommitted = true;   // none is carried out
+    pop3->drop(tr("***Quillbox: The server sent a reply that no command asked for, so the list may show "
+                  "headers under the wrong messages; the connection was closed without QUIT, and nothing "
+                  "was deleted. Connect again to list the mailbox one command at a time"));
+    if (!marked.isEmpty())
+        questions.tell(tr("The server answered out of step, so the list may have shown these messages under "
+                          "the wrong headers. They were NOT deleted: %1")
+                           .arg(describe(marked)));
 }
 
 void Mailbox::disconnectFromServer()

@@ -97,6 +97,7 @@ signals:
     void stateChanged(Mailbox::State state);
     void logged(const QString &piece);
     void entryListed(qint32 message);
+    void listingRestarted();             // the entries listed so far are gone; the listing starts again
     void listingProgress(qint32 listed, qint32 count);
     void bodyProgress(qint32 message, qint64 received, qint64 expected);
     void waitingChanged(bool waiting);
@@ -125,6 +126,7 @@ private:
     void endAfterRefusal(const Refusal &refusal);
     bool stopAfterReply(const Pop3Reply &reply);
     void connectionLost();
+    void outOfStep();
     void note(const QString &piece) { emit logged(piece); }
 
     // Marks the server did not take (mailbox_marks.cpp)
@@ -141,6 +143,7 @@ private:
     modQuillbox loggedInAs;            // the account of the connection, to connect again with
     bool pipelining = false;           // the server takes commands ahead of their replies
     bool offersUniqueIds = false;      // the server lists UIDL among its capabilities
+    bool pipeliningTrusted = true;     // no server this run has answered out of step
     QHash<qint32, QByteArray> uniqueIds;   // by message number, as listed on this connection
     QString lastRefusal;               // the status line of the last refusal that ended a connection
     bool marksCommitted = true;        // the server took the QUIT that ended the last connection

@@ -8,6 +8,9 @@ namespace {
 // What a header is taken to cost before any has been read, and at least.
 constexpr qint64 FirstHeaderEstimate = 2048;
 constexpr qint64 SmallestHeaderEstimate = 256;
+// Headers asked for at first, before the server has shown any; from then on the flight may hold
+// four times as many as it has shown.
+constexpr qint64 FirstFlight = 256;
 }
 
 Mailbox::Opened Mailbox::FetchHeaders()
@@ -77,12 +80,15 @@ Mailbox::Opened Mailbox::FetchHeaders()
             if (pop3->commandsInFlight() == 0 && asked < count)
                 pop3::top(*pop3, ++asked);
         } else {
-            // The flight is refilled once half of it has been answered, so that the commands go
-            // out in batches of one write.
+            // The flight is bounded by the bytes its replies are expected to bring, and grows with
+            // what the server has shown it holds, so that a count it cannot back up costs little.
+            // It is refilled once half of it has been answered, so that the commands go out in
+            // batches of one write.
             const qint64 perHeader = listed > 0 ? qMax(headerBytes / listed, SmallestHeaderEstimate)
                                                 : FirstHeaderEstimate;
-            if ((asked - listed) * perHeader <= BytesInFlight / 2) {
-                while (asked < count && (asked - listed) * perHeader < BytesInFlight)
+            const qint64 flight = qMin<qint64>(BytesInFlight / perHeader, qMax<qint64>(FirstFlight, 4LL * listed));
+            if (asked - listed <= flight / 2) {
+                while (asked < count && asked - listed < flight)
                     pop3::top(*pop3, ++asked);
             }
         }

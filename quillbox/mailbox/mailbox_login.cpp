@@ -67,7 +67,7 @@ bool Mailbox::secureConnection()
         endConnection(false);
         return false;
     }
-    pipelining = offered->pipelining;
+    pipelining = offered->pipelining && pipeliningTrusted;
     offersUniqueIds = offered->uidl;
     if (pop3->isEncrypted() || pop3->peerIsLocal() || plainPasswordAllowed())
         return true;

@@ -65,6 +65,7 @@ Pop3Reply Pop3Session::open(const QString &server)
     stopping = false;
     clockHeld = false;
     ended = false;
+    unasked = false;
     failure.clear();
 
     const auto address = parseServerAddress(server);
@@ -256,6 +257,17 @@ void Pop3Session::readReplies()
     }
     if (completed)
         wake();
+    // What arrives with no command in flight answers none: the replies are out of step with the
+    // commands, and every reply taken from here on may belong to another.
+    if (pending.isEmpty() && bytesUnread() > 0 && !quitting && !ended && !unasked) {
+        unasked = true;
+        emit unaskedDataArrived();
+    }
+}
+
+void Pop3Session::drop(const QString &reason)
+{
+    fail(reason);
 }
 
 // Reads what the buffer holds of the reply at the front; true when that reply is complete.

@@ -84,6 +84,10 @@ public:
     bool stopRequested() const { return stopping; }
     // While the person answers a question, the time limits stand still.
     void holdClock(bool held);
+    // Ends the conversation at once, with `reason` in the status log and without a QUIT.
+    void drop(const QString &reason);
+    // Bytes came that no command in flight asked for (unaskedDataArrived said when).
+    bool receivedUnasked() const { return unasked; }
 
     QString serverKey() const { return serverName; }   // "host:port", for remembered answers
     bool isConnected() const { return tcpIn->isOpen(); }
@@ -101,6 +105,8 @@ signals:
     void waitingChanged(bool waiting);
     // The connection can no longer be used (after the reason was logged).
     void connectionEnded();
+    // Bytes came that no command in flight asked for: the replies are out of step with the commands.
+    void unaskedDataArrived();
 
 private:
     struct Pending {
@@ -162,6 +168,7 @@ private:
     bool stopping = false;
     bool clockHeld = false;
     QString failure;              // why the conversation ended, as logged
+    bool unasked = false;         // bytes came that no command asked for
 
     QEventLoop *activeWait = nullptr;
     int replyTimeoutMs = 60000;

@@ -310,12 +310,14 @@ private slots:
         QCOMPARE(s.state(), Mailbox::State::Disconnected);
     }
 
+    // A count that cannot be read is taken as an empty mailbox, and the log says so.
     void countsThatAreNoCounts_data()
     {
         QTest::addColumn<QString>("stat");
         QTest::addColumn<QString>("next");
-        QTest::newRow("negative") << "+OK -5 0" << "QUIT";
+        QTest::newRow("negative") << "+OK -5 100" << "QUIT";
         QTest::newRow("beyond 32 bits") << "+OK 99999999999 0" << "QUIT";
+        QTest::newRow("beyond 64 bits") << "+OK 99999999999999999999 1" << "QUIT";
         QTest::newRow("not a number") << "+OK many 0" << "QUIT";
         QTest::newRow("no blank after the count") << "+OK 3" << "QUIT";
         QTest::newRow("the largest count") << "+OK 2147483647 0" << "TOP 1 1";
@@ -331,6 +333,112 @@ private slots:
         QCOMPARE(s.server.receivedLines().last(), next);
         QVERIFY(s.server.scriptFinished());
         QCOMPARE(s.state(), Mailbox::State::Disconnected);
+        const QString unreadable = u"***Quillbox: The number of messages cannot be read from \"%1\"; the mailbox is "
+                                   "taken as empty"_s.arg(stat);
+        QCOMPARE(s.log.contains(unreadable), next == u"QUIT"_s);
+    }
+
+    // A server that counts more messages than it can show, refusing header after header, is asked
+    // for a bounded number of them: the listing stops with one line that says why.
+    void claimedCountIsCheckedAgainstWhatTheServerShows_data()
+    {
+        QTest::addColumn<bool>("pipelining");
+        QTest::newRow("one command at a time") << false;
+        QTest::newRow("pipelined") << true;
+    }
+
+    void claimedCountIsCheckedAgainstWhatTheServerShows()
+    {
+        QFETCH(bool, pipelining);
+        MailboxSession s;
+        s.server.greeting(u"+OK POP3 server ready"_s, pipelining ? QStringList{u"PIPELINING"_s} : QStringList{u"TOP"_s})
+            .login(u"ann"_s, u"pw"_s).reply(u"STAT"_s, u"+OK 2000000000 1"_s);
+        if (pipelining)
+            s.server.reply(u"LIST"_s, u"-ERR not now"_s);
+        // Pipelined, what was in flight when the mailbox gave up is answered too.
+        const int answered = pipelining ? 256 : Mailbox::RefusalsBeforeGivingUp;
+        for (int n = 1; n <= answered; ++n)
+            s.server.reply(top(n), u"-ERR no such message"_s);
+        s.server.quit();
+        QVERIFY2(s.open(), qPrintable(QString(s.log).remove(u"-ERR no such message\r\n"_s) + s.server.errors().join(u'|')));
+        QCOMPARE(s.entries(), answered);
+        QCOMPARE(s.server.receivedLines().count(u"-ERR"_s), 0);
+        QCOMPARE(s.log.count(u"-ERR no such message\r\n"_s), answered);
+        QVERIFY(s.log.contains(u"***Quillbox: The server refused %1 headers in a row; it does not hold the 2000000000 "
+                                "messages it counted, so the listing stops at %2"_s
+                                    .arg(Mailbox::RefusalsBeforeGivingUp).arg(answered)));
+        s.mailbox.disconnectFromServer();
+        QVERIFY(s.server.scriptFinished());
+    }
+
+    // Pipelined, a reply that no command asked for would shift every later header onto the wrong
+    // message. Caught at the end of the listing, the headers are listed again one command at a
+    // time; caught later, the connection is closed and nothing marked is deleted.
+    void outOfStepRepliesAreCaught_data()
+    {
+        QTest::addColumn<bool>("late");
+        QTest::newRow("within the listing") << false;
+        QTest::newRow("after it") << true;
+    }
+
+    void outOfStepRepliesAreCaught()
+    {
+        QFETCH(bool, late);
+        MailboxSession s;
+        const auto headerOf = [](const QString &subject) { return header(u"a@example.org"_s, subject, u"d"_s); };
+        const QByteArray stray = ScriptedPop3Server::multiline(u"+OK"_s, headerOf(u"Nobody asked"_s));
+        QByteArray replies;
+        for (const auto &[n, subject] : {std::pair{1, u"First"_s}, std::pair{2, u"Second"_s}, std::pair{3, u"Third"_s}}) {
+            replies += ScriptedPop3Server::multiline(u"+OK"_s, headerOf(subject));
+            if (n == 1 && !late)
+                replies += stray;
+        }
+        s.server.greeting(u"+OK POP3 server ready"_s, {u"PIPELINING"_s}).login(u"ann"_s, u"pw"_s)
+            .reply(u"STAT"_s, u"+OK 3 300"_s)
+            .replyMultiline(u"LIST"_s, u"+OK"_s, {u"1 100"_s, u"2 100"_s, u"3 100"_s})
+            .expect(top(1)).expect(top(2)).expect(top(3)).send(replies);
+        if (late) {
+            s.server.reply(u"DELE 2"_s, u"+OK"_s).hold().send(stray);
+        } else {
+            s.server.quit().greeting(u"+OK POP3 server ready"_s, {u"PIPELINING"_s}).login(u"ann"_s, u"pw"_s)
+                .reply(u"STAT"_s, u"+OK 3 300"_s);
+            for (const auto &[n, subject] : {std::pair{1, u"First"_s}, std::pair{2, u"Second"_s}, std::pair{3, u"Third"_s}})
+                s.server.replyMultiline(top(n), u"+OK 100 octets"_s, headerOf(subject));
+            s.server.quit();
+        }
+
+        QVERIFY2(s.open(), qPrintable(s.log));
+        if (!late) {
+            QVERIFY2(s.log.contains(u"***Quillbox: The server sent a reply that no command asked for, so the headers "
+                                    "may stand under the wrong messages; they are listed again, one command at a time"_s),
+                     qPrintable(s.log));
+            QCOMPARE(s.server.connectionCount(), 2);
+            QCOMPARE(s.entries(), 3);
+            QCOMPARE(s.entry(2).Subject, u" Second"_s);
+            QCOMPARE(s.entry(3).Subject, u" Third"_s);
+            s.mailbox.disconnectFromServer();
+            QVERIFY(s.server.scriptFinished());
+            return;
+        }
+        QVERIFY(s.mailbox.markForDeletion({2}));
+        s.server.release();
+        QTRY_COMPARE(s.state(), Mailbox::State::Disconnected);
+        QVERIFY2(s.log.endsWith(u"***Quillbox: The server sent a reply that no command asked for, so the list may show "
+                                "headers under the wrong messages; the connection was closed without QUIT, and nothing "
+                                "was deleted. Connect again to list the mailbox one command at a time"_s),
+                 qPrintable(s.log));
+        QVERIFY(!s.entry(2).Deleted);
+        QCOMPARE(s.questions.told.size(), 1);
+        QVERIFY(s.questions.told.first().contains(u"2 (Second)"_s));
+        QVERIFY(!s.server.receivedLines().contains(u"QUIT"_s));
+        QCOMPARE(s.server.connectionCount(), 1);   // no marks carried out
+
+        // The next Connect lists one command at a time.
+        s.server.greeting(u"+OK POP3 server ready"_s, {u"PIPELINING"_s}).login(u"ann"_s, u"pw"_s)
+            .reply(u"STAT"_s, u"+OK 1 100"_s).replyMultiline(top(1), u"+OK 100 octets"_s, headerOf(u"Only"_s)).quit();
+        QVERIFY2(s.open(), qPrintable(s.log));
+        s.mailbox.disconnectFromServer();
+        QVERIFY(s.server.scriptFinished());
     }
 
     void refusedHeaderIsListedAndTheFetchGoesOn()

@@ -302,6 +302,11 @@ void frmQuillbox::connectMailbox()
     connect(mailbox, &Mailbox::logged, this, &frmQuillbox::appendStatus);
     connect(mailbox, &Mailbox::stateChanged, this, &frmQuillbox::onStateChanged);
     connect(mailbox, &Mailbox::entryListed, this, &frmQuillbox::listEntry);
+    connect(mailbox, &Mailbox::listingRestarted, this, [this] {
+        qDeleteAll(pendingEntries);
+        pendingEntries.clear();
+        lstHeaders->clear();
+    });
     connect(mailbox, &Mailbox::entryChanged, this, [this](qint32 message) {
         showMark(message);
         updateEnabledState();
