@@ -2,6 +2,120 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AccountSettings</name>
+    <message>
+        <source>The settings could not be saved.
+
+%1</source>
+        <translation>Die Einstellungen konnten nicht gespeichert werden.
+
+%1</translation>
+    </message>
+    <message>
+        <source>The system&apos;s secret store could not forget the password (%1).
+
+If it still holds one under &quot;%2&quot;, remove it there with the keyring&apos;s own tool.</source>
+        <translation>Der Passwortspeicher des Systems konnte das Passwort nicht löschen (%1).
+
+Falls er noch eines unter &quot;%2&quot; enthält, entfernen Sie es dort mit dem Werkzeug des Schlüsselbunds.</translation>
+    </message>
+    <message>
+        <source>It is not saved anywhere. Quillbox uses the password in the box until it ends; after that it has to be typed again.</source>
+        <translation>Es wird nirgends gespeichert. Quillbox verwendet das Passwort im Feld, bis es beendet wird; danach muss es erneut eingegeben werden.</translation>
+    </message>
+    <message>
+        <source>The password that an older version of Quillbox kept in the clear in the settings file (%1) stays there for now, and is moved into the secret store once it can be. Saving the settings takes it out of the file.</source>
+        <translation>Das Passwort, das eine ältere Version von Quillbox unverschlüsselt in der Einstellungsdatei (%1) abgelegt hat, bleibt vorerst dort und wird in den Passwortspeicher verschoben, sobald das möglich ist. Beim Speichern der Einstellungen wird es aus der Datei entfernt.</translation>
+    </message>
+    <message>
+        <source>The password cannot be remembered: the system&apos;s secret store is not available (%1).
+
+%2</source>
+        <translation>Das Passwort kann nicht gespeichert werden: der Passwortspeicher des Systems ist nicht verfügbar (%1).
+
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>Mailbox</name>
+    <message>
+        <source>***Quillbox: The server sent a reply that no command asked for, so the headers may stand under the wrong messages; they are listed again, one command at a time</source>
+        <translation>***Quillbox: Der Server hat eine Antwort geschickt, nach der kein Befehl gefragt hat; die Nachrichtenköpfe könnten daher bei den falschen Nachrichten stehen und werden noch einmal gelesen, ein Befehl nach dem anderen</translation>
+    </message>
+    <message>
+        <source>***Quillbox: The server sent a reply that no command asked for, so the list may show headers under the wrong messages; the connection was closed without QUIT, and nothing was deleted. Connect again to list the mailbox one command at a time</source>
+        <translation>***Quillbox: Der Server hat eine Antwort geschickt, nach der kein Befehl gefragt hat; die Liste könnte daher Nachrichtenköpfe bei den falschen Nachrichten zeigen. Die Verbindung wurde ohne QUIT beendet, und nichts wurde gelöscht. Verbinden Sie sich erneut, um das Postfach einen Befehl nach dem anderen zu lesen</translation>
+    </message>
+    <message>
+        <source>The server answered out of step, so the list may have shown these messages under the wrong headers. They were NOT deleted: %1</source>
+        <translation>Der Server hat aus dem Takt geantwortet; die Liste könnte diese Nachrichten unter falschen Köpfen gezeigt haben. Sie wurden NICHT gelöscht: %1</translation>
+    </message>
+    <message>
+        <source>***Quillbox: The password was not sent: %1 offers no encryption</source>
+        <translation>***Quillbox: Das Passwort wurde nicht gesendet: %1 bietet keine Verschlüsselung an</translation>
+    </message>
+    <message>
+        <source>The answer is kept for this connection only: %1</source>
+        <translation>Die Antwort gilt nur für diese Verbindung: %1</translation>
+    </message>
+    <message>
+        <source>The certificate is trusted for this connection only: %1</source>
+        <translation>Das Zertifikat gilt nur für diese Verbindung als vertrauenswürdig: %1</translation>
+    </message>
+    <message>
+        <source>***Quillbox: The number of messages cannot be read from &quot;%1&quot;; the mailbox is taken as empty</source>
+        <translation>***Quillbox: Die Zahl der Nachrichten lässt sich aus &quot;%1&quot; nicht lesen; das Postfach gilt als leer</translation>
+    </message>
+    <message>
+        <source>***Quillbox: The server counts %1 messages but lists %2; only those are read</source>
+        <translation>***Quillbox: Der Server zählt %1 Nachrichten, führt aber nur %2 auf; nur diese werden gelesen</translation>
+    </message>
+    <message>
+        <source>***Quillbox: The server refused %1 headers in a row; it does not hold the %2 messages it counted, so the listing stops at %3</source>
+        <translation>***Quillbox: Der Server hat %1 Nachrichtenköpfe hintereinander verweigert; er hat die gezählten %2 Nachrichten nicht, daher endet die Liste bei %3</translation>
+    </message>
+    <message>
+        <source>the server gives no unique ids to find them again, and deleting by number alone could delete other messages</source>
+        <translation>der Server vergibt keine eindeutigen Kennungen, um sie wiederzufinden, und ein Löschen nach der Nummer allein könnte andere Nachrichten treffen</translation>
+    </message>
+    <message>
+        <source>***Quillbox: The connection ended before the server took QUIT, so nothing was deleted; connecting again to delete the marked messages</source>
+        <translation>***Quillbox: Die Verbindung endete, bevor der Server QUIT angenommen hat, daher wurde nichts gelöscht; neue Verbindung, um die markierten Nachrichten zu löschen</translation>
+    </message>
+    <message>
+        <source>the new connection failed</source>
+        <translation>die neue Verbindung ist fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>the server gave no unique ids on the new connection</source>
+        <translation>der Server hat auf der neuen Verbindung keine eindeutigen Kennungen geliefert</translation>
+    </message>
+    <message>
+        <source>the server did not take QUIT</source>
+        <translation>der Server hat QUIT nicht angenommen</translation>
+    </message>
+    <message>
+        <source>***Quillbox: Deleted on a new connection: %1</source>
+        <translation>***Quillbox: Auf einer neuen Verbindung gelöscht: %1</translation>
+    </message>
+    <message>
+        <source>***Quillbox: No longer on the server, so nothing was deleted in their place: %1</source>
+        <translation>***Quillbox: Nicht mehr auf dem Server, daher wurde an ihrer Stelle nichts gelöscht: %1</translation>
+    </message>
+    <message>
+        <source>the server refused to delete them</source>
+        <translation>der Server hat das Löschen verweigert</translation>
+    </message>
+    <message>
+        <source>These marked messages were NOT deleted (%1): %2</source>
+        <translation>Diese markierten Nachrichten wurden NICHT gelöscht (%1): %2</translation>
+    </message>
+    <message>
+        <source>no subject</source>
+        <translation>kein Betreff</translation>
+    </message>
+</context>
+<context>
     <name>Pop3Session</name>
     <message>
         <source>The server address &quot;%1&quot; is not a host name, host:port or [IPv6 address]:port</source>
@@ -50,6 +164,91 @@
     <message>
         <source>The server&apos;s reply was not complete within %1 seconds</source>
         <translation>Die Antwort des Servers war nicht innerhalb von %1 Sekunden vollständig</translation>
+    </message>
+</context>
+<context>
+    <name>ReadableView</name>
+    <message>
+        <source>From:</source>
+        <translation>Von:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>An:</translation>
+    </message>
+    <message>
+        <source>Cc:</source>
+        <translation>Cc:</translation>
+    </message>
+    <message>
+        <source>Date:</source>
+        <translation>Datum:</translation>
+    </message>
+    <message>
+        <source>Subject:</source>
+        <translation>Betreff:</translation>
+    </message>
+    <message>
+        <source>[This is not a mail message: it has no header. It is shown as plain text.]</source>
+        <translation>[Dies ist keine E-Mail-Nachricht: Sie hat keinen Nachrichtenkopf. Sie wird als reiner Text angezeigt.]</translation>
+    </message>
+    <message>
+        <source>[The text is in the character set &quot;%1&quot;, which this system does not know. It is shown as UTF-8, or as Windows-1252 where it is not valid UTF-8.]</source>
+        <translation>[Der Text ist im Zeichensatz &quot;%1&quot; geschrieben, den dieses System nicht kennt. Er wird als UTF-8 angezeigt, oder als Windows-1252, wo er kein gültiges UTF-8 ist.]</translation>
+    </message>
+    <message>
+        <source>[The text&apos;s base64 encoding is damaged. What could be read of it is shown.]</source>
+        <translation>[Die Base64-Kodierung des Textes ist beschädigt. Angezeigt wird, was davon lesbar war.]</translation>
+    </message>
+    <message>
+        <source>(no text)</source>
+        <translation>(kein Text)</translation>
+    </message>
+    <message>
+        <source>Forwarded message</source>
+        <translation>Weitergeleitete Nachricht</translation>
+    </message>
+    <message>
+        <source>Forwarded message &quot;%1&quot;</source>
+        <translation>Weitergeleitete Nachricht &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>(no name)</source>
+        <translation>(ohne Namen)</translation>
+    </message>
+    <message>
+        <source>%1 (%2, %3, encoding damaged)</source>
+        <translation>%1 (%2, %3, Kodierung beschädigt)</translation>
+    </message>
+    <message>
+        <source>%1 (%2, %3)</source>
+        <translation>%1 (%2, %3)</translation>
+    </message>
+    <message>
+        <source>Attachments:</source>
+        <translation>Anhänge:</translation>
+    </message>
+</context>
+<context>
+    <name>SaveFile</name>
+    <message>
+        <source>%1 was not saved: it is a symbolic link, which may lead anywhere</source>
+        <translation>%1 wurde nicht gespeichert: Es ist ein symbolischer Link, der überallhin führen kann</translation>
+    </message>
+    <message>
+        <source>%1 was not saved: %2</source>
+        <translation>%1 wurde nicht gespeichert: %2</translation>
+    </message>
+</context>
+<context>
+    <name>SavePlan</name>
+    <message>
+        <source>forwarded message</source>
+        <translation>weitergeleitete Nachricht</translation>
+    </message>
+    <message>
+        <source>attachment</source>
+        <translation>Anhang</translation>
     </message>
 </context>
 <context>
@@ -190,14 +389,6 @@
         <translation>Speichert Server, Konto und Passwort</translation>
     </message>
     <message>
-        <source>The settings could not be saved.
-
-%1</source>
-        <translation>Die Einstellungen konnten nicht gespeichert werden.
-
-%1</translation>
-    </message>
-    <message>
         <source>The certificate of the server %1 could not be verified:
 %2
 
@@ -216,10 +407,6 @@ SHA-256-Fingerabdruck:
 %5
 
 Diesem Zertifikat für diesen Server von jetzt an vertrauen? Antworten Sie nur dann mit Ja, wenn Sie wissen, dass es das eigene Zertifikat des Servers ist.</translation>
-    </message>
-    <message>
-        <source>The certificate is trusted for this connection only: %1</source>
-        <translation>Das Zertifikat gilt nur für diese Verbindung als vertrauenswürdig: %1</translation>
     </message>
     <message>
         <source>Subjects of the messages on the server</source>
@@ -262,40 +449,12 @@ Diesem Zertifikat für diesen Server von jetzt an vertrauen? Antworten Sie nur d
         <translation>Speichern</translation>
     </message>
     <message>
-        <source>The system&apos;s secret store could not forget the password (%1).
-
-If it still holds one under &quot;%2&quot;, remove it there with the keyring&apos;s own tool.</source>
-        <translation>Der Passwortspeicher des Systems konnte das Passwort nicht löschen (%1).
-
-Falls er noch eines unter &quot;%2&quot; enthält, entfernen Sie es dort mit dem Werkzeug des Schlüsselbunds.</translation>
-    </message>
-    <message>
-        <source>It is not saved anywhere. Quillbox uses the password in the box until it ends; after that it has to be typed again.</source>
-        <translation>Es wird nirgends gespeichert. Quillbox verwendet das Passwort im Feld, bis es beendet wird; danach muss es erneut eingegeben werden.</translation>
-    </message>
-    <message>
-        <source>The password that an older version of Quillbox kept in the clear in the settings file (%1) stays there for now, and is moved into the secret store once it can be. Saving the settings takes it out of the file.</source>
-        <translation>Das Passwort, das eine ältere Version von Quillbox unverschlüsselt in der Einstellungsdatei (%1) abgelegt hat, bleibt vorerst dort und wird in den Passwortspeicher verschoben, sobald das möglich ist. Beim Speichern der Einstellungen wird es aus der Datei entfernt.</translation>
-    </message>
-    <message>
-        <source>The password cannot be remembered: the system&apos;s secret store is not available (%1).
-
-%2</source>
-        <translation>Das Passwort kann nicht gespeichert werden: der Passwortspeicher des Systems ist nicht verfügbar (%1).
-
-%2</translation>
-    </message>
-    <message>
         <source>The server %1 offers no encryption. Your password would travel over the network unencrypted, readable by anyone on the way.
 
 Send the password anyway, to this server from now on?</source>
         <translation>Der Server %1 bietet keine Verschlüsselung an. Ihr Passwort würde unverschlüsselt über das Netz gehen, lesbar für jeden auf dem Weg.
 
 Das Passwort trotzdem senden, an diesen Server von jetzt an?</translation>
-    </message>
-    <message>
-        <source>The answer is kept for this connection only: %1</source>
-        <translation>Die Antwort gilt nur für diese Verbindung: %1</translation>
     </message>
     <message>
         <source>%1 of %2</source>
@@ -314,12 +473,88 @@ Das Passwort trotzdem senden, an diesen Server von jetzt an?</translation>
         <translation>Nachricht %1: %2 von %3</translation>
     </message>
     <message>
-        <source>***Quillbox: The password was not sent: %1 offers no encryption</source>
-        <translation>***Quillbox: Das Passwort wurde nicht gesendet: %1 bietet keine Verschlüsselung an</translation>
-    </message>
-    <message>
         <source>unknown size</source>
         <translation>unbekannter Größe</translation>
+    </message>
+    <message>
+        <source>&amp;Readable</source>
+        <translation>&amp;Lesbar</translation>
+    </message>
+    <message>
+        <source>Shows the message decoded, with its attachments listed, instead of as the server sent it</source>
+        <translation>Zeigt die Nachricht entschlüsselt und mit ihren Anhängen aufgelistet statt so, wie der Server sie geschickt hat</translation>
+    </message>
+    <message>
+        <source>Readable view</source>
+        <translation>Lesbare Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;Save Message...</source>
+        <translation>Nachricht &amp;speichern...</translation>
+    </message>
+    <message>
+        <source>Save A&amp;ttachments...</source>
+        <translation>Anhänge spei&amp;chern...</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>The settings on the Settings page have changed and are not saved.
+
+Save them and connect with them? No connects with the saved settings.</source>
+        <translation>Die Einstellungen auf der Seite Einstellungen wurden geändert und sind nicht gespeichert.
+
+Speichern und mit ihnen verbinden? Nein verbindet mit den gespeicherten Einstellungen.</translation>
+    </message>
+    <message>
+        <source>Subject:</source>
+        <translation>Betreff:</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>Von:</translation>
+    </message>
+    <message>
+        <source>Date:</source>
+        <translation>Datum:</translation>
+    </message>
+    <message>
+        <source>As sent:</source>
+        <translation>Wie gesendet:</translation>
+    </message>
+    <message>
+        <source>%1, marked for deletion</source>
+        <translation>%1, zum Löschen markiert</translation>
+    </message>
+    <message>
+        <source>Marked for deletion</source>
+        <translation>Zum Löschen markiert</translation>
+    </message>
+    <message>
+        <source>message.eml</source>
+        <translation>nachricht.eml</translation>
+    </message>
+    <message>
+        <source>Save Message</source>
+        <translation>Nachricht speichern</translation>
+    </message>
+    <message>
+        <source>Mail messages (*.eml);;All files (*)</source>
+        <translation>E-Mail-Nachrichten (*.eml);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>This message has no attachments.</source>
+        <translation>Diese Nachricht hat keine Anhänge.</translation>
+    </message>
+    <message>
+        <source>Save Attachments Into</source>
+        <translation>Anhänge speichern in</translation>
+    </message>
+    <message>
+        <source>%1 exists already. Replace it?</source>
+        <translation>%1 gibt es schon. Ersetzen?</translation>
     </message>
 </context>
 <context>

@@ -281,7 +281,7 @@ void frmQuillbox::createActions()
     saveMessageAction = new QAction(tr("&Save Message..."), this);
     saveMessageAction->setShortcut(QKeySequence::Save);
     connect(saveMessageAction, &QAction::triggered, this, &frmQuillbox::saveMessage);
-    saveAttachmentsAction = new QAction(tr("Save &Attachments..."), this);
+    saveAttachmentsAction = new QAction(tr("Save A&ttachments..."), this);
     saveAttachmentsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     connect(saveAttachmentsAction, &QAction::triggered, this, &frmQuillbox::saveAttachments);
     deleteAction = new QAction(tr("&Delete"), this);
