@@ -22,8 +22,9 @@ public:
     virtual bool trustCertificate(const Certificate &certificate) = 0;
     // The server offers no encryption: send the password in the clear, to this server from now on?
     virtual bool sendPasswordUnencrypted(const QString &server) = 0;
-    // "QUIT" after a refusal failed as well: give the connection up anyway?
-    virtual bool closeAnyway() = 0;
+    // "QUIT" after a refusal failed as well: give the connection up anyway? The mailbox gives the
+    // question's words.
+    virtual bool closeAnyway(const QString &title, const QString &question) = 0;
     // Something the person must see before going on.
     virtual void tell(const QString &message) = 0;
 };

@@ -546,7 +546,7 @@ private slots:
         const QStringList sent{u"CAPA"_s, u"USER ann"_s, u"QUIT"_s};
         QCOMPARE(s.server.receivedLines(), sent);
         QVERIFY(s.server.isHolding());
-        QCOMPARE(s.questions.asked, QStringList{u"closeAnyway"_s});
+        QCOMPARE(s.questions.asked, QStringList{u"closeAnyway QUIT failure!: Attempt to close connection anyway?"_s});
         QVERIFY2(s.log.startsWith(u"+OK hi\r\n-ERR who?\r\nQuillbox: Login failure!***Quillbox: TCP/IP Error 10060: "_s),
                  qPrintable(s.log));
         if (closeAnyway) {

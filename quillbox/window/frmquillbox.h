@@ -101,7 +101,7 @@ private:
     // The person's answers to the mailbox
     bool trustCertificate(const Certificate &certificate) override;
     bool sendPasswordUnencrypted(const QString &server) override;
-    bool closeAnyway() override;
+    bool closeAnyway(const QString &title, const QString &question) override;
     void tell(const QString &message) override;
 
     modQuillbox &mod;

@@ -26,11 +26,9 @@ bool frmQuillbox::sendPasswordUnencrypted(const QString &server)
         == MsgBoxAnswer::Yes;
 }
 
-bool frmQuillbox::closeAnyway()
+bool frmQuillbox::closeAnyway(const QString &title, const QString &question)
 {
-    return MsgBox(this, QStringLiteral("Attempt to close connection anyway?"), MsgBoxStyle::YesNoWarningYesDefault,
-                  QStringLiteral("QUIT failure!"))
-        != MsgBoxAnswer::No;
+    return MsgBox(this, question, MsgBoxStyle::YesNoWarningYesDefault, title) != MsgBoxAnswer::No;
 }
 
 void frmQuillbox::tell(const QString &message)

@@ -13,7 +13,7 @@ public:
     bool sendUnencryptedAnswer = false;
     bool closeAnywayAnswer = true;
 
-    QStringList asked;   // "trustCertificate host:port", "sendPasswordUnencrypted host:port", "closeAnyway"
+    QStringList asked;   // "trustCertificate host:port", "sendPasswordUnencrypted host:port", "closeAnyway title: question"
     QStringList told;
 
     bool trustCertificate(const Certificate &certificate) override
@@ -26,9 +26,9 @@ public:
         asked << QStringLiteral("sendPasswordUnencrypted ") + server;
         return sendUnencryptedAnswer;
     }
-    bool closeAnyway() override
+    bool closeAnyway(const QString &title, const QString &question) override
     {
-        asked << QStringLiteral("closeAnyway");
+        asked << QStringLiteral("closeAnyway ") + title + QStringLiteral(": ") + question;
         return closeAnywayAnswer;
     }
     void tell(const QString &message) override { told << message; }
