@@ -161,7 +161,8 @@ void Mailbox::endConnection(bool askWhenQuitFails)
     // Only a farewell the server sent says that it took the QUIT, and with it the marks.
     if (farewell.ok() && !farewell.statusLine.isEmpty())
         marksCommitted = true;
-    if (farewell.broken() && askWhenQuitFails && !pop3->stopRequested() && !questions.closeAnyway(QStringLiteral("QUIT failure!"), QStringLiteral("Attempt to close connection anyway?"))) {
+    if (farewell.broken() && askWhenQuitFails && !pop3->stopRequested()
+        && !questions.closeAnyway(QStringLiteral("QUIT failure!"), QStringLiteral("Attempt to close connection anyway?"))) {
         setState(before);
         return;
     }

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 class QAction;
 class QCheckBox;
 class QFrame;
@@ -95,6 +97,7 @@ private:
     void showMark(qint32 message);
 
     // Saving
+    std::optional<QByteArray> currentHeldMessage();
     void saveMessage();
     void saveAttachments();
 

@@ -23,18 +23,27 @@ QString startFolder(const QString &lastFolder)
 }
 }
 
-void frmQuillbox::saveMessage()
+// The current message as the server holds it; one retrieved for this is shown as a double-click
+// would show it.
+std::optional<QByteArray> frmQuillbox::currentHeldMessage()
 {
     const qint32 m = selectedMessage();
     if (m == 0)
-        return;
+        return std::nullopt;
     const bool kept = mailbox->messages()[m].Retrieved;
     const std::optional<QByteArray> held = mailbox->heldMessage(m);
     showProgress({});
     if (!kept && mailbox->messages()[m].Retrieved && selectedMessage() == m)
         showMessage(m);
+    return held;
+}
+
+void frmQuillbox::saveMessage()
+{
+    const std::optional<QByteArray> held = currentHeldMessage();
     if (!held)
         return;
+    const qint32 m = selectedMessage();
     const QString suggested = safeFileName(mailbox->messages()[m].Subject.trimmed() + QStringLiteral(".eml"), tr("message.eml"));
     // The dialog asks before it replaces a file.
     const QString path = QFileDialog::getSaveFileName(this, tr("Save Message"),
@@ -49,14 +58,7 @@ void frmQuillbox::saveMessage()
 
 void frmQuillbox::saveAttachments()
 {
-    const qint32 m = selectedMessage();
-    if (m == 0)
-        return;
-    const bool kept = mailbox->messages()[m].Retrieved;
-    const std::optional<QByteArray> held = mailbox->heldMessage(m);
-    showProgress({});
-    if (!kept && mailbox->messages()[m].Retrieved && selectedMessage() == m)
-        showMessage(m);
+    const std::optional<QByteArray> held = currentHeldMessage();
     if (!held)
         return;
     const QList<Attachment> attachments = readMessageContent(*held).attachments;
