@@ -1,5 +1,4 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="de_DE">
 <context>
     <name>AccountSettings</name>
@@ -12,12 +11,12 @@
 %1</translation>
     </message>
     <message>
-        <source>The system&apos;s secret store could not forget the password (%1).
+        <source>The system's secret store could not forget the password (%1).
 
-If it still holds one under &quot;%2&quot;, remove it there with the keyring&apos;s own tool.</source>
+If it still holds one under "%2", remove it there with the keyring's own tool.</source>
         <translation>Der Passwortspeicher des Systems konnte das Passwort nicht löschen (%1).
 
-Falls er noch eines unter &quot;%2&quot; enthält, entfernen Sie es dort mit dem Werkzeug des Schlüsselbunds.</translation>
+Falls er noch eines unter "%2" enthält, entfernen Sie es dort mit dem Werkzeug des Schlüsselbunds.</translation>
     </message>
     <message>
         <source>It is not saved anywhere. Quillbox uses the password in the box until it ends; after that it has to be typed again.</source>
@@ -28,7 +27,7 @@ Falls er noch eines unter &quot;%2&quot; enthält, entfernen Sie es dort mit dem
         <translation>Das Passwort, das eine ältere Version von Quillbox unverschlüsselt in der Einstellungsdatei (%1) abgelegt hat, bleibt vorerst dort und wird in den Passwortspeicher verschoben, sobald das möglich ist. Beim Speichern der Einstellungen wird es aus der Datei entfernt.</translation>
     </message>
     <message>
-        <source>The password cannot be remembered: the system&apos;s secret store is not available (%1).
+        <source>The password cannot be remembered: the system's secret store is not available (%1).
 
 %2</source>
         <translation>Das Passwort kann nicht gespeichert werden: der Passwortspeicher des Systems ist nicht verfügbar (%1).
@@ -63,8 +62,8 @@ Falls er noch eines unter &quot;%2&quot; enthält, entfernen Sie es dort mit dem
         <translation>Das Zertifikat gilt nur für diese Verbindung als vertrauenswürdig: %1</translation>
     </message>
     <message>
-        <source>***Quillbox: The number of messages cannot be read from &quot;%1&quot;; the mailbox is taken as empty</source>
-        <translation>***Quillbox: Die Zahl der Nachrichten lässt sich aus &quot;%1&quot; nicht lesen; das Postfach gilt als leer</translation>
+        <source>***Quillbox: The number of messages cannot be read from "%1"; the mailbox is taken as empty</source>
+        <translation>***Quillbox: Die Zahl der Nachrichten lässt sich aus "%1" nicht lesen; das Postfach gilt als leer</translation>
     </message>
     <message>
         <source>***Quillbox: The server counts %1 messages but lists %2; only those are read</source>
@@ -118,8 +117,8 @@ Falls er noch eines unter &quot;%2&quot; enthält, entfernen Sie es dort mit dem
 <context>
     <name>Pop3Session</name>
     <message>
-        <source>The server address &quot;%1&quot; is not a host name, host:port or [IPv6 address]:port</source>
-        <translation>Die Serveradresse &quot;%1&quot; ist weder ein Hostname noch Host:Port oder [IPv6-Adresse]:Port</translation>
+        <source>The server address "%1" is not a host name, host:port or [IPv6 address]:port</source>
+        <translation>Die Serveradresse "%1" ist weder ein Hostname noch Host:Port oder [IPv6-Adresse]:Port</translation>
     </message>
     <message>
         <source>The connection is closed</source>
@@ -162,7 +161,7 @@ Falls er noch eines unter &quot;%2&quot; enthält, entfernen Sie es dort mit dem
         <translation>Keine Antwort vom Server innerhalb von %1 Sekunden</translation>
     </message>
     <message>
-        <source>The server&apos;s reply was not complete within %1 seconds</source>
+        <source>The server's reply was not complete within %1 seconds</source>
         <translation>Die Antwort des Servers war nicht innerhalb von %1 Sekunden vollständig</translation>
     </message>
 </context>
@@ -193,11 +192,11 @@ Falls er noch eines unter &quot;%2&quot; enthält, entfernen Sie es dort mit dem
         <translation>[Dies ist keine E-Mail-Nachricht: Sie hat keinen Nachrichtenkopf. Sie wird als reiner Text angezeigt.]</translation>
     </message>
     <message>
-        <source>[The text is in the character set &quot;%1&quot;, which this system does not know. It is shown as UTF-8, or as Windows-1252 where it is not valid UTF-8.]</source>
-        <translation>[Der Text ist im Zeichensatz &quot;%1&quot; geschrieben, den dieses System nicht kennt. Er wird als UTF-8 angezeigt, oder als Windows-1252, wo er kein gültiges UTF-8 ist.]</translation>
+        <source>[The text is in the character set "%1", which this system does not know. It is shown as UTF-8, or as Windows-1252 where it is not valid UTF-8.]</source>
+        <translation>[Der Text ist im Zeichensatz "%1" geschrieben, den dieses System nicht kennt. Er wird als UTF-8 angezeigt, oder als Windows-1252, wo er kein gültiges UTF-8 ist.]</translation>
     </message>
     <message>
-        <source>[The text&apos;s base64 encoding is damaged. What could be read of it is shown.]</source>
+        <source>[The text's base64 encoding is damaged. What could be read of it is shown.]</source>
         <translation>[Die Base64-Kodierung des Textes ist beschädigt. Angezeigt wird, was davon lesbar war.]</translation>
     </message>
     <message>
@@ -209,8 +208,8 @@ Falls er noch eines unter &quot;%2&quot; enthält, entfernen Sie es dort mit dem
         <translation>Weitergeleitete Nachricht</translation>
     </message>
     <message>
-        <source>Forwarded message &quot;%1&quot;</source>
-        <translation>Weitergeleitete Nachricht &quot;%1&quot;</translation>
+        <source>Forwarded message "%1"</source>
+        <translation>Weitergeleitete Nachricht "%1"</translation>
     </message>
     <message>
         <source>(no name)</source>
@@ -377,7 +376,7 @@ Falls er noch eines unter &quot;%2&quot; enthält, entfernen Sie es dort mit dem
         <translation>Passwort merken?</translation>
     </message>
     <message>
-        <source>If checked, you won&apos;t have to re-enter password</source>
+        <source>If checked, you won't have to re-enter password</source>
         <translation>Wenn angekreuzt, müssen Sie das Passwort nicht erneut eingeben</translation>
     </message>
     <message>
@@ -397,7 +396,7 @@ Issued by: %4
 SHA-256 fingerprint:
 %5
 
-Trust this certificate for this server from now on? Answer Yes only if you know that this is the server&apos;s own certificate.</source>
+Trust this certificate for this server from now on? Answer Yes only if you know that this is the server's own certificate.</source>
         <translation>Das Zertifikat des Servers %1 konnte nicht überprüft werden:
 %2
 
@@ -555,6 +554,14 @@ Speichern und mit ihnen verbinden? Nein verbindet mit den gespeicherten Einstell
     <message>
         <source>%1 exists already. Replace it?</source>
         <translation>%1 gibt es schon. Ersetzen?</translation>
+    </message>
+    <message>
+        <source>The server refused to send this message: %1</source>
+        <translation>Der Server hat sich geweigert, diese Nachricht zu senden: %1</translation>
+    </message>
+    <message>
+        <source>This message has to be retrieved from the server before it can be saved: connect, then save it again.</source>
+        <translation>Diese Nachricht muss erst vom Server geholt werden, bevor sie gespeichert werden kann: Verbinden Sie sich und speichern Sie sie dann noch einmal.</translation>
     </message>
 </context>
 <context>

@@ -33,8 +33,15 @@ std::optional<QByteArray> frmQuillbox::currentHeldMessage()
     const bool kept = mailbox->messages()[m].Retrieved;
     const std::optional<QByteArray> held = mailbox->heldMessage(m);
     showProgress({});
-    if (!kept && mailbox->messages()[m].Retrieved && selectedMessage() == m)
+    const MessageEntry &entry = mailbox->messages()[m];
+    if (!kept && entry.Retrieved && selectedMessage() == m)
         showMessage(m);
+    // A connection that broke meanwhile has said why on the Status page already.
+    if (!held && entry.BodyRefused)
+        MsgBox(this, tr("The server refused to send this message: %1").arg(entry.Body.trimmed()));
+    else if (!held && mailbox->state() == Mailbox::State::Disconnected && !mailbox->isBusy())
+        MsgBox(this, tr("This message has to be retrieved from the server before it can be saved: connect, "
+                        "then save it again."));
     return held;
 }
 
