@@ -180,8 +180,8 @@ void tst_Dovecot::resetTakesBackTheMarks()
     QTRY_COMPARE_WITH_TIMEOUT(box.server.messageFiles(), box.namesOf(kept), commitTimeoutMs);
 }
 
-// The link goes after two messages were marked: Dovecot deletes nothing without QUIT, so the marks
-// are carried out on a new connection, each message found by its unique id.
+// Two messages marked at once, then the link goes: Dovecot deletes nothing without QUIT, so the
+// marks are carried out on a new connection, each message found by its unique id.
 void tst_Dovecot::marksOutliveALostConnection()
 {
     ServedMailbox box;
@@ -189,11 +189,14 @@ void tst_Dovecot::marksOutliveALostConnection()
     WindowSession s(box.address(), box.server.user(), box.server.password());
     s.click("cmdConnect");
     QVERIFY2(s.connected(), qPrintable(s.log()));
-    for (const int row : {0, 2}) {
-        s.select(row);
-        s.click("cmdDelete");
-    }
-    QVERIFY(s.log().endsWith(u"+OK Marked to be deleted.\r\n"_s));
+    // Both chosen at once, and marked with the Delete key: Dovecot takes the two DELE together.
+    s.select(0);
+    QTest::mouseClick(s.list()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      s.list()->visualItemRect(s.list()->item(2)).center());
+    QTest::keyClick(s.list(), Qt::Key_Delete);
+    QVERIFY(s.log().endsWith(u"+OK Marked to be deleted.\r\n+OK Marked to be deleted.\r\n"_s));
+    QVERIFY(s.list()->item(0)->font().strikeOut() && !s.list()->item(1)->font().strikeOut()
+            && s.list()->item(2)->font().strikeOut());
 
     s.window->mailboxModel().session().socket().Abort();
     s.doubleClick(1);   // the body cannot be asked for on the lost connection
