@@ -132,10 +132,16 @@ void Mailbox::disconnectFromServer()
 void Mailbox::close()
 {
     // Closing never waits long: the farewell gets only the short grace of a Stop, and the step
-    // under way, if any, ends the connection itself.
-    pop3->stop();
-    if (isBusy())
+    // under way, if any, ends the connection itself. Marks being carried out are not given up:
+    // their replies only get less time.
+    if (isBusy()) {
+        if (carryingOut)
+            pop3->setReplyTimeout(qMin(pop3->replyTimeout(), ClosingReplyTimeoutMs));
+        else
+            pop3->stop();
         return;
+    }
+    pop3->stop();
     closing = true;
     if (current != State::Disconnected) {
         const Step step(*this);

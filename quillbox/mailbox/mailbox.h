@@ -149,5 +149,6 @@ private:
     bool marksCommitted = true;        // the server took the QUIT that ended the last connection
     bool carryOutPending = false;
     bool closing = false;              // the window closes: marks are carried out at once
+    bool carryingOut = false;          // marks are being carried out on a new connection
     int running = 0;
 };

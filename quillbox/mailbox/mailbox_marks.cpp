@@ -31,10 +31,15 @@ void Mailbox::carryOutMarks()
     if (!carryOutPending || isBusy() || current != State::Disconnected)
         return;
     const Step step(*this);
-    // Whatever happens on the new connection is told once, and the marks are settled by it.
-    const auto settled = qScopeGuard([this] {
+    // Whatever happens on the new connection is told once, and the marks are settled by it. A
+    // closing window may have shortened the waits meanwhile.
+    const int usualTimeout = pop3->replyTimeout();
+    carryingOut = true;
+    const auto settled = qScopeGuard([this, usualTimeout] {
         carryOutPending = false;
         marksCommitted = true;
+        carryingOut = false;
+        pop3->setReplyTimeout(usualTimeout);
     });
     marksCommitted = false;
 

@@ -90,6 +90,8 @@ enum class Wait { Greeting, Capabilities, Listing, Body };
 
 // What the second connection finds, after a first one ended with marks the server never took.
 enum class Afterwards { SameMailbox, NumbersMoved, NoUniqueIds };
+// When the window closes, if it does.
+enum class Closing { No, InsteadOfDisconnect, WhileCarriedOut };
 
 const QStringList loggedIn{u"CAPA"_s, u"USER ann"_s, u"PASS pw"_s};
 
@@ -98,6 +100,7 @@ const QStringList loggedIn{u"CAPA"_s, u"USER ann"_s, u"PASS pw"_s};
 Q_DECLARE_METATYPE(Hostile)
 Q_DECLARE_METATYPE(Wait)
 Q_DECLARE_METATYPE(Afterwards)
+Q_DECLARE_METATYPE(Closing)
 
 class MailboxTest : public QObject
 {
@@ -878,19 +881,21 @@ private slots:
     {
         QTest::addColumn<Afterwards>("afterwards");
         QTest::addColumn<bool>("pipelining");
-        QTest::addColumn<bool>("closing");   // the window closes instead of Disconnect
-        QTest::newRow("carried out, pipelined") << Afterwards::SameMailbox << true << false;
-        QTest::newRow("carried out, one command at a time") << Afterwards::SameMailbox << false << false;
-        QTest::newRow("carried out as the window closes") << Afterwards::SameMailbox << true << true;
-        QTest::newRow("another client moved the numbers") << Afterwards::NumbersMoved << true << false;
-        QTest::newRow("no unique ids: nothing deleted, and told") << Afterwards::NoUniqueIds << false << false;
+        QTest::addColumn<Closing>("closing");
+        QTest::newRow("carried out, pipelined") << Afterwards::SameMailbox << true << Closing::No;
+        QTest::newRow("carried out, one command at a time") << Afterwards::SameMailbox << false << Closing::No;
+        QTest::newRow("carried out as the window closes") << Afterwards::SameMailbox << true << Closing::InsteadOfDisconnect;
+        QTest::newRow("the window closes while they are carried out")
+            << Afterwards::SameMailbox << true << Closing::WhileCarriedOut;
+        QTest::newRow("another client moved the numbers") << Afterwards::NumbersMoved << true << Closing::No;
+        QTest::newRow("no unique ids: nothing deleted, and told") << Afterwards::NoUniqueIds << false << Closing::No;
     }
 
     void marksSurviveAStop()
     {
         QFETCH(Afterwards, afterwards);
         QFETCH(bool, pipelining);
-        QFETCH(bool, closing);
+        QFETCH(Closing, closing);
         MailboxSession s;
         QStringList capabilities{u"TOP"_s};
         if (afterwards != Afterwards::NoUniqueIds)
@@ -912,7 +917,10 @@ private slots:
             .expect(u"RETR 2"_s).hold();
         if (afterwards != Afterwards::NoUniqueIds) {
             s.server.greeting(u"+OK POP3 server ready"_s, capabilities).login(u"ann"_s, u"pw"_s);
-            if (afterwards == Afterwards::SameMailbox) {
+            if (closing == Closing::WhileCarriedOut) {
+                s.server.expect(u"UIDL"_s).hold().send(ScriptedPop3Server::multiline(u"+OK"_s, ids))
+                    .reply(u"DELE 1"_s, u"+OK"_s).reply(u"DELE 3"_s, u"+OK"_s);
+            } else if (afterwards == Afterwards::SameMailbox) {
                 s.server.replyMultiline(u"UIDL"_s, u"+OK"_s, ids).reply(u"DELE 1"_s, u"+OK"_s).reply(u"DELE 3"_s, u"+OK"_s);
             } else {
                 // Message 1 was deleted by another client: what was message 3 is message 2 now.
@@ -924,15 +932,26 @@ private slots:
         QVERIFY2(s.open(), qPrintable(s.log));
         QVERIFY(s.mailbox.markForDeletion({1, 3}));
         QVERIFY(s.entry(1).Deleted && s.entry(3).Deleted);
-        const WhenReady stop([&] { return s.server.isHolding() && s.mailbox.session().isWaiting(); },
-                             [&] { closing ? s.mailbox.close() : s.mailbox.disconnectFromServer(); });
+        const WhenReady stop([&] { return s.server.isHolding() && s.mailbox.session().isWaiting(); }, [&] {
+            if (closing == Closing::InsteadOfDisconnect)
+                s.mailbox.close();
+            else
+                s.mailbox.disconnectFromServer();
+        });
+        // Closing while the second connection waits for its ids: the marks are still carried out.
+        const WhenReady closeMeanwhile(
+            [&] { return closing == Closing::WhileCarriedOut && s.server.connectionCount() == 2 && s.server.isHolding(); },
+            [&] {
+                s.mailbox.close();
+                s.server.release();
+            });
         // The first connection is gone: the script goes on with the second.
         const WhenReady dropped([&] { return stop.done() && (!s.server.isClientConnected() || s.server.connectionCount() > 1); },
                                 [&] { s.server.release(); });
         QVERIFY(!s.mailbox.retrieve(2));
         QVERIFY(stop.done());
         QVERIFY(s.log.contains(u"***Quillbox: Stopped: the connection was closed without waiting for the server"_s));
-        if (closing) {
+        if (closing == Closing::InsteadOfDisconnect) {
             s.mailbox.close();   // as the window does once the step under way has returned
             QVERIFY2(s.server.scriptFinished(), "closing carries the marks out before it returns");
         }
@@ -940,6 +959,7 @@ private slots:
                                   qPrintable(s.log + u"\n"_s + s.server.receivedLines().join(u'|') + u"\n"_s + s.server.errors().join(u'|')), 10000);
         QCOMPARE(s.state(), Mailbox::State::Disconnected);
         QVERIFY2(s.server.errors().isEmpty(), qPrintable(s.server.errors().join(u'\n')));
+        QCOMPARE(closeMeanwhile.done(), closing == Closing::WhileCarriedOut);
 
         switch (afterwards) {
         case Afterwards::SameMailbox:
