@@ -83,18 +83,18 @@ QString eightBitText(const QByteArray &bytes)
 
 enum class Conversion { Done, Invalid, UnknownCharset };
 
-// The system's converter is asked directly: GMime's own would take a name it does not know, such
-// as "x-unknown", for the locale's charset.
 std::pair<Conversion, QString> convertedText(const char *charset, const QByteArray &bytes)
 {
-    const char *systemName = g_mime_charset_iconv_name(charset);
+    const std::optional<QByteArray> systemName = systemCharset(charset);
+    if (!systemName)
+        return {Conversion::UnknownCharset, {}};
     // The converter passes over a sequence cut short at the end of the text; Qt tells.
-    if (qstrcmp(systemName, "UTF-8") == 0) {
+    if (*systemName == "UTF-8") {
         if (!QUtf8StringView(bytes).isValidUtf8())
             return {Conversion::Invalid, {}};
         return {Conversion::Done, QString::fromUtf8(bytes)};
     }
-    const iconv_t converter = iconv_open("UTF-8", systemName);
+    const iconv_t converter = iconv_open("UTF-8", systemName->constData());
     if (converter == reinterpret_cast<iconv_t>(-1))
         return {Conversion::UnknownCharset, {}};
     char *converted = g_mime_iconv_strndup(converter, bytes.constData(), size_t(bytes.size()));

@@ -1,5 +1,7 @@
 #include "text/gmimesetup.h"
 
+#include <iconv.h>
+
 GMimeParserOptions *gmimeParserOptions()
 {
     static GMimeParserOptions *const options = [] {
@@ -10,6 +12,17 @@ GMimeParserOptions *gmimeParserOptions()
         return made;
     }();
     return options;
+}
+
+std::optional<QByteArray> systemCharset(const QByteArray &mailName)
+{
+    gmimeParserOptions();   // GMime's set-up makes its table of names anew: it comes first
+    const QByteArray name = g_mime_charset_iconv_name(mailName.constData());
+    const iconv_t converter = iconv_open("UTF-8", name.constData());
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    iconv_close(converter);
+    return name;
 }
 
 QByteArray takeGMimeString(char *gmimeString)

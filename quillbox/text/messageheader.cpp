@@ -73,22 +73,16 @@ std::optional<WordBytes> wordBytes(const QRegularExpressionMatch &word)
     if (!(isBase64 ? base64 : quoted).match(text).hasMatch())
         return std::nullopt;
 
-    // A language after "*" (RFC 2231) is no part of the charset's name. GMime turns the names
-    // that mail uses into the system's; the system is asked itself, because GMime's own converter
-    // would read "x-unknown" as the locale's charset.
-    const QByteArray name = word.captured(1).section(u'*', 0, 0).toLatin1();
-    gmimeParserOptions();   // GMime's set-up makes its table of names anew: it comes first
-    const QByteArray charset = g_mime_charset_iconv_name(name.constData());
-    const iconv_t converter = iconv_open("UTF-8", charset.constData());
-    if (converter == reinterpret_cast<iconv_t>(-1))
+    // A language after "*" (RFC 2231) is no part of the charset's name.
+    const std::optional<QByteArray> charset = systemCharset(word.captured(1).section(u'*', 0, 0).toLatin1());
+    if (!charset)
         return std::nullopt;
-    iconv_close(converter);
 
     QByteArray bytes = text.toLatin1();
     if (isBase64)
-        return WordBytes{charset, QByteArray::fromBase64(bytes)};
+        return WordBytes{*charset, QByteArray::fromBase64(bytes)};
     // Q is quoted-printable with "_" for a blank.
-    return WordBytes{charset, QByteArray::fromPercentEncoding(bytes.replace('_', ' '), '=')};
+    return WordBytes{*charset, QByteArray::fromPercentEncoding(bytes.replace('_', ' '), '=')};
 }
 
 // Bytes in a charset that wordBytes() found the system can convert. A byte that the charset
