@@ -42,6 +42,9 @@ void Mailbox::stepEnded()
 {
     if (--running > 0)
         return;
+    // Data no command asked for that came while the step was under way is dealt with now.
+    if (pop3->receivedUnasked())
+        outOfStep();
     if (carryOutPending && !closing)
         QMetaObject::invokeMethod(this, &Mailbox::carryOutMarks, Qt::QueuedConnection);
     emit idle();
