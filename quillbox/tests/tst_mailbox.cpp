@@ -10,6 +10,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -186,6 +188,7 @@ private slots:
         MailboxSession s;
         s.server.conversation(script);
         QVERIFY(!s.open());
+        QCOMPARE(s.opened, Mailbox::Opened::Failed);
         QCOMPARE(s.server.receivedLines(), sent);
         QCOMPARE(s.log, log);
         QCOMPARE(s.state(), Mailbox::State::Disconnected);
@@ -281,6 +284,7 @@ private slots:
         }
         s.account.Server = u"127.0.0.1:%1"_s.arg(closedPort);
         QVERIFY(!s.open());
+        QCOMPARE(s.opened, Mailbox::Opened::Failed);
         QVERIFY2(s.log.startsWith(u"***Quillbox: TCP/IP Error 10061: "_s), qPrintable(s.log));
         QCOMPARE(s.state(), Mailbox::State::Disconnected);
         QVERIFY(s.mailbox.canConnect());
@@ -292,6 +296,7 @@ private slots:
         MailboxSession s;
         s.server.greeting().login(u"ann"_s, u"pw"_s).reply(u"STAT"_s, u"-ERR busy"_s).quit();
         QVERIFY(!s.open());
+        QCOMPARE(s.opened, Mailbox::Opened::Failed);
         QCOMPARE(s.server.receivedLines(), (loggedIn + QStringList{u"STAT"_s, u"QUIT"_s}));
         QVERIFY(s.server.scriptFinished());
         QCOMPARE(s.questions.told, QStringList{u"STAT failure!"_s});
@@ -304,6 +309,7 @@ private slots:
         MailboxSession s;
         s.server.greeting().login(u"ann"_s, u"pw"_s).reply(u"STAT"_s, u"+OK 0 0"_s).quit();
         QVERIFY(!s.open());
+        QCOMPARE(s.opened, Mailbox::Opened::Empty);
         QCOMPARE(s.server.receivedLines(), (loggedIn + QStringList{u"STAT"_s, u"QUIT"_s}));
         QVERIFY(s.server.scriptFinished());
         QVERIFY(s.questions.told.isEmpty());
@@ -365,7 +371,11 @@ private slots:
         s.server.quit();
         QVERIFY2(s.open(), qPrintable(QString(s.log).remove(u"-ERR no such message\r\n"_s) + s.server.errors().join(u'|')));
         QCOMPARE(s.entries(), answered);
-        QCOMPARE(s.server.receivedLines().count(u"-ERR"_s), 0);
+        // No header was asked for beyond those answered: the claim of two thousand million is not
+        // followed.
+        const QStringList sent = s.server.receivedLines();
+        QCOMPARE(std::count_if(sent.cbegin(), sent.cend(), [](const QString &line) { return line.startsWith(u"TOP "_s); }),
+                 answered);
         QCOMPARE(s.log.count(u"-ERR no such message\r\n"_s), answered);
         QVERIFY(s.log.contains(u"***Quillbox: The server refused %1 headers in a row; it does not hold the 2000000000 "
                                 "messages it counted, so the listing stops at %2"_s
@@ -857,6 +867,8 @@ private slots:
             QCOMPARE(s.mailbox.retrieve(1), replyWithinGrace);
         }
         QVERIFY(disconnect.done());
+        // A Stop before the listing is no failure: the window leaves the page in front alone.
+        QCOMPARE(s.opened, wait == Wait::Body ? Mailbox::Opened::Listed : Mailbox::Opened::Stopped);
         QCOMPARE(s.server.receivedLines(), sent);
         QCOMPARE(s.state(), Mailbox::State::Disconnected);
         QVERIFY(!s.mailbox.session().isConnected());
