@@ -1,7 +1,6 @@
+#include "app/quillboxapp.h"
 #include "stores/keychainsecretstore.h"
 #include "stores/settingsstore.h"
-#include "window/frmquillbox.h"
-#include "account/modquillbox.h"
 
 #include "startup/commandline.h"
 #include "startup/translations.h"
@@ -28,10 +27,9 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.quillbox.Quillbox"),
                                                  QIcon(QStringLiteral(":/icons/org.quillbox.Quillbox.svg"))));
 
-    modQuillbox settings;
     SettingsStore store;
     KeychainSecretStore secrets(QStringLiteral("Quillbox"));
-    frmQuillbox window(settings, store, secrets);
-    window.show();
+    QuillboxApp quillbox(store, secrets);
+    quillbox.window().show();
     return app.exec();
 }

@@ -1,217 +1,274 @@
-// The life of a connection: the state, the way it ends, and what a refusal does.
 #include "mailbox/mailbox.h"
 
+#include "mailbox/carryoutjob.h"
+#include "mailbox/connection.h"
+#include "mailbox/disconnectjob.h"
+#include "mailbox/fetchheldjob.h"
 #include "mailbox/mailboxquestions.h"
+#include "mailbox/markjob.h"
+#include "mailbox/messagetable.h"
+#include "mailbox/resetjob.h"
+#include "mailbox/retrievejob.h"
+#include "text/storedmessage.h"
 
-#include <QSslCertificate>
-#include <QSslError>
+#include <QTimer>
 
-#include <algorithm>
-
-Mailbox::Mailbox(MailboxQuestions &questions, RememberedAnswers &answers, QObject *parent)
+Mailbox::Mailbox(RememberedAnswers &answers, QObject *parent)
     : QObject(parent)
-    , questions(questions)
-    , answers(answers)
-    , pop3(new Pop3Session(this))
+    , connection(new Connection(answers, this))
+    , messageTable(new MessageTable(this))
 {
-    connect(pop3, &Pop3Session::logged, this, &Mailbox::logged);
-    connect(pop3, &Pop3Session::waitingChanged, this, &Mailbox::waitingChanged);
-    connect(pop3, &Pop3Session::connectionEnded, this, &Mailbox::connectionLost);
-    connect(pop3, &Pop3Session::unaskedDataArrived, this, &Mailbox::outOfStep);
-    pop3->socket().setCertificateCheck(
-        [this](const QSslCertificate &certificate, const QList<QSslError> &problems) {
-            return trustCertificate(certificate, problems);
-        });
+    Pop3Session &session = connection->session();
+    usualReplyTimeout = session.replyTimeout();
+    connect(connection, &Connection::logged, this, &Mailbox::logged);
+    connect(connection, &Connection::stateChanged, this, &Mailbox::stateChanged);
+    // The one way in for the marks: the end of the connection they were made on.
+    connect(connection, &Connection::ended, this, [this](bool farewellTaken) { marks.connectionEnded(farewellTaken); });
+    connect(&session, &Pop3Session::waitingChanged, this, &Mailbox::waitingChanged);
+    connect(&session, &Pop3Session::connectionEnded, this, &Mailbox::connectionLostBetweenJobs);
+    connect(&session, &Pop3Session::unaskedDataArrived, this, [this] {
+        if (!isBusy())
+            outOfStep();
+    });
+    connect(messageTable, &MessageTable::cleared, this, &Mailbox::cleared);
+    connect(messageTable, &MessageTable::entryListed, this, &Mailbox::entryListed);
+    connect(messageTable, &MessageTable::entryChanged, this, &Mailbox::entryChanged);
+    connect(messageTable, &MessageTable::entriesResized, this, &Mailbox::entriesResized);
+}
+
+Mailbox::~Mailbox()
+{
+    // Jobs answer nobody once the mailbox is going.
+    if (running)
+        running->disconnect(this);
+}
+
+void Mailbox::setQuestions(MailboxQuestions *questions)
+{
+    connection->setQuestions(questions);
+}
+
+void Mailbox::setReplyTimeout(int milliseconds)
+{
+    usualReplyTimeout = milliseconds;
+    connection->session().setReplyTimeout(closing ? qMin(milliseconds, ClosingReplyTimeoutMs) : milliseconds);
+}
+
+void Mailbox::setCaCertificates(const QList<QSslCertificate> &certificates)
+{
+    connection->session().socket().setCaCertificates(certificates);
+}
+
+void Mailbox::setLocalPeerPolicy(std::function<bool(const QHostAddress &)> isLocal)
+{
+    connection->session().setLocalPeerPolicy(std::move(isLocal));
+}
+
+Mailbox::State Mailbox::state() const
+{
+    return connection->state();
+}
+
+bool Mailbox::isWaiting() const
+{
+    return connection->session().isWaiting();
+}
+
+bool Mailbox::isConnected() const
+{
+    return connection->session().isConnected();
+}
+
+const QVector<MessageEntry> &Mailbox::messages() const
+{
+    return messageTable->entries();
 }
 
 bool Mailbox::anyMarked() const
 {
-    return std::any_of(Messages.cbegin(), Messages.cend(), [](const MessageEntry &entry) { return entry.Deleted; });
+    return messageTable->anyMarked();
 }
 
-void Mailbox::setState(State next)
+std::optional<QByteArray> Mailbox::heldMessage(qint32 n) const
 {
-    current = next;
-    // Marks the server has not taken are carried out once the step under way has returned.
-    if (current == State::Disconnected && !marksCommitted && anyMarked())
-        carryOutPending = true;
-    emit stateChanged(current);
-}
-
-void Mailbox::stepEnded()
-{
-    if (--running > 0)
-        return;
-    // Data no command asked for that came while the step was under way is dealt with now.
-    if (pop3->receivedUnasked())
-        outOfStep();
-    if (carryOutPending && !closing)
-        QMetaObject::invokeMethod(this, &Mailbox::carryOutMarks, Qt::QueuedConnection);
-    emit idle();
-}
-
-// A connection lost between two steps: the state shows it at once.
-void Mailbox::connectionLost()
-{
-    if (isBusy() || current == State::Disconnected)
-        return;
-    setState(State::Disconnected);
-    if (carryOutPending)
-        QMetaObject::invokeMethod(this, &Mailbox::carryOutMarks, Qt::QueuedConnection);
+    if (!messageTable->contains(n))
+        return std::nullopt;
+    const MessageEntry &entry = messageTable->at(n);
+    if (!entry.Retrieved || entry.BodyRefused)
+        return std::nullopt;
+    if (entry.BodyExact)
+        return storedMessage(entry.Body.toUtf8());
+    if (!entry.Held.isEmpty())
+        return entry.Held;
+    return std::nullopt;
 }
 
 void Mailbox::clearMessages()
 {
-    Messages = QVector<MessageEntry>(1);
+    messageTable->clear();
 }
 
-Mailbox::Opened Mailbox::open(const modQuillbox &account)
+MailboxJob *Mailbox::open(const modQuillbox &account)
 {
-    if (current != State::Disconnected)
-        return Opened::Failed;
-    const Step step(*this);
-    clearMessages();
-    loggedInAs = account;
-    marksCommitted = false;
-    if (!Login(account))
-        return pop3->stopRequested() ? Opened::Stopped : Opened::Failed;
-    Opened listing = FetchHeaders();
-    // A reply that no command asked for shifts every later one: the headers may stand under the
-    // wrong messages. They are listed again on a new connection, one command at a time.
-    if (listing == Opened::Listed && pipelining && pop3->receivedUnasked()) {
-        pipeliningTrusted = false;
-        note(tr("***Quillbox: The server sent a reply that no command asked for, so the headers may stand "
-                "under the wrong messages; they are listed again, one command at a time"));
-        endConnection(false);
-        clearMessages();
-        emit listingRestarted();
-        if (!Login(account))
-            return pop3->stopRequested() ? Opened::Stopped : Opened::Failed;
-        listing = FetchHeaders();
+    if (!canConnect())
+        return nullptr;
+    auto *job = new ConnectJob(*connection, *messageTable, account, this);
+    connect(job, &ConnectJob::listingProgress, this, &Mailbox::listingProgress);
+    connect(job, &ConnectJob::listingRestarted, this, &Mailbox::listingRestarted);
+    connect(job, &MailboxJob::finished, this, [this, job] { emit opened(job->opened()); });
+    return run(job);
+}
+
+MailboxJob *Mailbox::retrieve(qint32 n)
+{
+    if (!messageTable->contains(n) || messageTable->at(n).Retrieved || !isReady())
+        return nullptr;
+    auto *job = new RetrieveJob(*connection, *messageTable, n, pop3::Body::AsText, this);
+    connect(job, &RetrieveJob::progress, this, &Mailbox::bodyProgress);
+    return run(job);
+}
+
+MailboxJob *Mailbox::fetchHeldMessage(qint32 n)
+{
+    if (!messageTable->contains(n) || heldMessage(n) || !isReady())
+        return nullptr;
+    auto *job = new FetchHeldJob(*connection, *messageTable, n, this);
+    connect(job, &FetchHeldJob::progress, this, &Mailbox::bodyProgress);
+    return run(job);
+}
+
+MailboxJob *Mailbox::markForDeletion(const QList<qint32> &chosen)
+{
+    if (!isReady())
+        return nullptr;
+    QList<qint32> toMark;
+    for (const qint32 n : chosen) {
+        if (messageTable->contains(n) && !messageTable->at(n).Deleted && !toMark.contains(n))
+            toMark << n;
     }
-    if (listing == Opened::Listed)
-        setState(State::Ready);
-    return listing;
+    if (toMark.isEmpty())
+        return nullptr;
+    return run(new MarkJob(*connection, *messageTable, marks, toMark, this));
+}
+
+MailboxJob *Mailbox::resetMarks()
+{
+    if (!isReady())
+        return nullptr;
+    return run(new ResetJob(*connection, *messageTable, marks, this));
+}
+
+void Mailbox::disconnectFromServer()
+{
+    // Pressed while a job runs: a Stop. The job ends the connection at its next step.
+    if (isBusy()) {
+        stop();
+        return;
+    }
+    if (state() != State::Disconnected)
+        run(new DisconnectJob(*connection, this));
+}
+
+bool Mailbox::close()
+{
+    // Closing never waits long: the farewell gets only the short grace of a Stop, and the job under
+    // way ends the connection itself. Marks being carried out are not given up: their replies only
+    // get less time.
+    closing = true;
+    connection->session().setReplyTimeout(qMin(usualReplyTimeout, ClosingReplyTimeoutMs));
+    if (isBusy()) {
+        if (!carryingOut)
+            stop();
+        return false;
+    }
+    if (state() != State::Disconnected) {
+        stop();
+        run(new DisconnectJob(*connection, this));
+        return false;
+    }
+    if (marks.awaitCarryingOut()) {
+        carryOutMarks();
+        return false;
+    }
+    return true;
+}
+
+void Mailbox::stop()
+{
+    connection->session().stop();
+}
+
+MailboxJob *Mailbox::run(MailboxJob *job)
+{
+    running = job;
+    connect(job, &MailboxJob::finished, this, &Mailbox::jobEnded);
+    job->start();
+    return job;
+}
+
+void Mailbox::jobEnded()
+{
+    if (running)
+        running->deleteLater();
+    running = nullptr;
+    carryingOut = false;
+    // Data no command asked for that came while the job was under way is dealt with now.
+    if (connection->session().receivedUnasked())
+        outOfStep();
+    emit idle();
+    if (marks.awaitCarryingOut() && state() == State::Disconnected) {
+        // On the next turn, so that whoever hears of this job's end has heard it first.
+        QTimer::singleShot(0, this, &Mailbox::carryOutMarks);
+        return;
+    }
+    if (closing && settledForClosing())
+        emit closed();
+}
+
+void Mailbox::carryOutMarks()
+{
+    if (isBusy() || state() != State::Disconnected || !marks.awaitCarryingOut())
+        return;
+    carryingOut = true;
+    run(new CarryOutJob(*connection, *messageTable, marks.takeLeft(), this));
+}
+
+// A connection lost between two jobs: the state shows it at once, and marks are carried out.
+void Mailbox::connectionLostBetweenJobs()
+{
+    if (isBusy() || state() == State::Disconnected)
+        return;
+    connection->lost();
+    if (marks.awaitCarryingOut())
+        QTimer::singleShot(0, this, &Mailbox::carryOutMarks);
+    else if (closing && settledForClosing())
+        emit closed();
+}
+
+bool Mailbox::settledForClosing() const
+{
+    return !isBusy() && state() == State::Disconnected && !marks.awaitCarryingOut();
 }
 
 // Out of step after the listing: every reply from now on may belong to another command, and the
 // marks may have been made on headers shown under the wrong messages. Nothing is committed.
 void Mailbox::outOfStep()
 {
-    if (isBusy() || current != State::Ready || !pipelining)
+    if (isBusy() || state() != State::Ready || !connection->session().pipelining())
         return;
-    pipeliningTrusted = false;
-    QList<qint32> marked;
-    for (qint32 n = 1; n < Messages.size(); ++n) {
-        if (Messages[n].Deleted) {
-            marked << n;
-            Messages[n].Deleted = false;
-            emit entryChanged(n);
-        }
+    connection->distrustPipelining();
+    const QList<qint32> marked = messageTable->marked();
+    for (const qint32 n : marked) {
+        messageTable->edit(n).Deleted = false;
+        messageTable->changed(n);
     }
-    marksCommitted = true;   // none is carried out
-    pop3->drop(tr("***Quillbox: The server sent a reply that no command asked for, so the list may show "
-                  "headers under the wrong messages; the connection was closed without QUIT, and nothing "
-                  "was deleted. Connect again to list the mailbox one command at a time"));
-    if (!marked.isEmpty())
-        questions.tell(tr("The server answered out of step, so the list may have shown these messages under "
-                          "the wrong headers. They were NOT deleted: %1")
-                           .arg(describe(marked)));
-}
-
-void Mailbox::disconnectFromServer()
-{
-    // Pressed while a reply is awaited: a Stop. The step that waits ends the connection.
-    if (pop3->isWaiting()) {
-        pop3->stop();
+    marks.forgetAll();
+    connection->session().drop(tr("***Quillbox: The server sent a reply that no command asked for, so the list may "
+                                  "show headers under the wrong messages; the connection was closed without QUIT, "
+                                  "and nothing was deleted. Connect again to list the mailbox one command at a time"));
+    if (marked.isEmpty())
         return;
-    }
-    if (isBusy() || current == State::Disconnected)
-        return;
-    const Step step(*this);
-    endConnection(false);
-}
-
-void Mailbox::close()
-{
-    // Closing never waits long: the farewell gets only the short grace of a Stop, and the step
-    // under way, if any, ends the connection itself. Marks being carried out are not given up:
-    // their replies only get less time.
-    if (isBusy()) {
-        if (carryingOut)
-            pop3->setReplyTimeout(qMin(pop3->replyTimeout(), ClosingReplyTimeoutMs));
-        else
-            pop3->stop();
-        return;
-    }
-    pop3->stop();
-    closing = true;
-    if (current != State::Disconnected) {
-        const Step step(*this);
-        endConnection(false);
-    }
-    if (carryOutPending) {
-        // On a far or silent server this must still end within a few seconds.
-        const int usual = pop3->replyTimeout();
-        pop3->setReplyTimeout(qMin(usual, ClosingReplyTimeoutMs));
-        carryOutMarks();
-        pop3->setReplyTimeout(usual);
-    }
-    closing = false;
-}
-
-// "QUIT", and the state of no connection. When the QUIT after a refusal fails too, the person
-// decides whether to give the connection up.
-void Mailbox::endConnection(bool askWhenQuitFails)
-{
-    const State before = current;
-    setState(State::Quitting);
-    const Pop3Reply farewell = pop3->quit();
-    // Only a farewell the server sent says that it took the QUIT, and with it the marks.
-    if (farewell.ok() && !farewell.statusLine.isEmpty())
-        marksCommitted = true;
-    if (farewell.broken() && askWhenQuitFails && !pop3->stopRequested()
-        && !questions.closeAnyway(QStringLiteral("QUIT failure!"), QStringLiteral("Attempt to close connection anyway?"))) {
-        setState(before);
-        return;
-    }
-    setState(State::Disconnected);
-}
-
-// Whether the reply lets the step go on. A refused command ends the connection, with the
-// refusal's notes before or after the QUIT; a broken connection or a Stop ends it as well.
-bool Mailbox::accepted(const Pop3Reply &reply, const Refusal &refusal)
-{
-    if (stopAfterReply(reply))
-        return false;
-    if (reply.ok())
-        return true;
-    lastRefusal = reply.statusLine;
-    endAfterRefusal(refusal);
-    return false;
-}
-
-void Mailbox::endAfterRefusal(const Refusal &refusal)
-{
-    if (!refusal.noteBeforeQuit.isEmpty())
-        note(refusal.noteBeforeQuit);
-    endConnection(true);
-    if (!refusal.noteAfterQuit.isEmpty())
-        note(refusal.noteAfterQuit);
-    if (!refusal.tellAfterQuit.isEmpty())
-        questions.tell(refusal.tellAfterQuit);
-}
-
-// After a reply: whether the conversation ends here. A broken connection has ended already (the
-// session logged why); a Stop ends it with QUIT.
-bool Mailbox::stopAfterReply(const Pop3Reply &reply)
-{
-    if (reply.broken()) {
-        setState(State::Disconnected);
-        return true;
-    }
-    if (!pop3->stopRequested())
-        return false;
-    endConnection(false);
-    return true;
+    connection->questions().tell(tr("The server answered out of step, so the list may have shown these messages under "
+                                    "the wrong headers. They were NOT deleted: %1")
+                                     .arg(messageTable->describe(marked)));
 }

@@ -1,55 +1,70 @@
 #include "session/pop3commands.h"
 
-#include "session/pop3session.h"
 #include "text/replyfields.h"
 
 namespace pop3 {
 
 using Shape = Pop3Session::Shape;
 
-std::optional<Capabilities> capa(Pop3Session &session)
+Command capa()
 {
-    // Servers that know no CAPA refuse it; that is no failure worth a line in the log.
-    const Pop3Reply reply = session.exchange(Pop3Command::Capa, QStringLiteral("CAPA"), Shape::Multiline, -1,
-                                             Pop3Session::Logging::SuccessOnly);
-    if (reply.broken())
-        return std::nullopt;
-    return reply.ok() ? parseCapabilities(reply.bytes) : Capabilities{};
+    return {Pop3Command::Capa, QStringLiteral("CAPA"), Shape::Multiline, -1, Pop3Session::Logging::SuccessOnly};
 }
 
-Pop3Reply stls(Pop3Session &session)
+Command stls()
 {
-    return session.exchange(Pop3Command::Stls, QStringLiteral("STLS"), Shape::Status);
+    return {Pop3Command::Stls, QStringLiteral("STLS")};
 }
 
-Pop3Reply user(Pop3Session &session, const QString &account)
+Command user(const QString &account)
 {
-    return session.exchange(Pop3Command::User, QStringLiteral("USER ") + account, Shape::Status);
+    return {Pop3Command::User, QStringLiteral("USER ") + account};
 }
 
-Pop3Reply pass(Pop3Session &session, const QString &password)
+Command pass(const QString &password)
 {
-    return session.exchange(Pop3Command::Pass, QStringLiteral("PASS ") + password, Shape::Status);
+    return {Pop3Command::Pass, QStringLiteral("PASS ") + password};
 }
 
-void stat(Pop3Session &session)
+Command stat()
 {
-    session.send(Pop3Command::Stat, QStringLiteral("STAT"), Shape::Status);
+    return {Pop3Command::Stat, QStringLiteral("STAT")};
 }
 
-void top(Pop3Session &session, qint32 message)
+Command top(qint32 message, int bodyLines)
 {
-    session.send(Pop3Command::Top, QStringLiteral("TOP %1 1").arg(message), Shape::Multiline);
+    return {Pop3Command::Top, QStringLiteral("TOP %1 %2").arg(message).arg(bodyLines), Shape::Multiline};
 }
 
-void list(Pop3Session &session)
+Command list()
 {
-    session.send(Pop3Command::List, QStringLiteral("LIST"), Shape::Multiline);
+    return {Pop3Command::List, QStringLiteral("LIST"), Shape::Multiline};
 }
 
-void uidl(Pop3Session &session)
+Command uidl()
 {
-    session.send(Pop3Command::Uidl, QStringLiteral("UIDL"), Shape::Multiline);
+    return {Pop3Command::Uidl, QStringLiteral("UIDL"), Shape::Multiline};
+}
+
+Command dele(qint32 message)
+{
+    return {Pop3Command::Dele, QStringLiteral("DELE %1").arg(message)};
+}
+
+Command rset()
+{
+    return {Pop3Command::Rset, QStringLiteral("RSET")};
+}
+
+Command retr(qint32 message, qint64 expectedSize, Body body)
+{
+    return {Pop3Command::Retr, QStringLiteral("RETR %1").arg(message),
+            body == Body::AsText ? Shape::Text : Shape::Bytes, expectedSize};
+}
+
+Capabilities capabilitiesOf(const Pop3Reply &capaReply)
+{
+    return capaReply.ok() ? parseCapabilities(capaReply.bytes) : Capabilities{};
 }
 
 std::optional<qint32> countOf(const Pop3Reply &statReply)
@@ -62,25 +77,9 @@ QHash<qint32, qint32> sizesOf(const Pop3Reply &listReply)
     return listReply.ok() ? listSizes(listReply.bytes) : QHash<qint32, qint32>{};
 }
 
-QHash<qint32, QByteArray> uniqueIdsOf(const Pop3Reply &uidlReply)
+UniqueIds uniqueIdsOf(const Pop3Reply &uidlReply)
 {
-    return uidlReply.ok() ? uniqueIds(uidlReply.bytes) : QHash<qint32, QByteArray>{};
-}
-
-Pop3Reply retr(Pop3Session &session, qint32 message, qint64 expectedSize, Body body)
-{
-    return session.exchange(Pop3Command::Retr, QStringLiteral("RETR %1").arg(message),
-                            body == Body::AsText ? Shape::Text : Shape::Bytes, expectedSize);
-}
-
-void dele(Pop3Session &session, qint32 message)
-{
-    session.send(Pop3Command::Dele, QStringLiteral("DELE %1").arg(message), Shape::Status);
-}
-
-Pop3Reply rset(Pop3Session &session)
-{
-    return session.exchange(Pop3Command::Rset, QStringLiteral("RSET"), Shape::Status);
+    return uidlReply.ok() ? uniqueIds(uidlReply.bytes) : UniqueIds{};
 }
 
 } // namespace pop3

@@ -4,8 +4,6 @@
 #include "text/serveraddress.h"
 #include "text/statusline.h"
 
-#include <QEventLoop>
-
 #include <utility>
 
 namespace {
@@ -24,6 +22,14 @@ Pop3Session::Pop3Session(QObject *parent)
     connect(tcpIn, &SocketControl::DataArrival, this, &Pop3Session::onDataArrival);
     connect(tcpIn, &SocketControl::Closed, this, &Pop3Session::onClosed);
     connect(tcpIn, &SocketControl::Error, this, &Pop3Session::onError);
+    connect(tcpIn, &SocketControl::Encrypted, this, [this] {
+        if (!tlsDone)
+            return;
+        const auto done = std::exchange(tlsDone, {});
+        updateWaiting();
+        if (tlsReceiver)
+            done(true);
+    });
     connect(&clock, &QTimer::timeout, this, &Pop3Session::checkClock);
 }
 
@@ -47,79 +53,130 @@ bool Pop3Session::peerIsLocal() const
     return isLocalPeer(tcpIn->peerAddress());
 }
 
-// Nothing of a conversation is carried into the next one.
+// Nothing of a conversation is carried into the next one, and nobody is answered for it.
 void Pop3Session::dropConversation()
 {
     pending.clear();
-    answered.clear();
+    held.clear();
     partial = Partial();
     inbox.clear();
     inboxRead = 0;
     outgoing.clear();
+    tlsDone = {};
 }
 
-Pop3Reply Pop3Session::open(const QString &server)
+void Pop3Session::open(const QString &server, QObject *receiver, ReplyHandler onGreeting)
 {
+    ++generation;
     dropConversation();
     quitting = false;
     stopping = false;
     clockHeld = false;
     ended = false;
     unasked = false;
+    pipeliningAllowed = false;
     failure.clear();
 
+    pending.enqueue({{}, receiver, std::move(onGreeting)});
+    updateWaiting();
+    // A connection that cannot even be started fails on the next turn of the event loop, like
+    // every other failure, and never inside this call.
+    const auto failSoon = [this, connection = generation](int number, const QString &description) {
+        QMetaObject::invokeMethod(this, [this, connection, number, description] {
+            if (connection == generation)
+                failSocket(number, description);
+        }, Qt::QueuedConnection);
+    };
     const auto address = parseServerAddress(server);
     if (!address) {
-        failSocket(winsock::invalidArgument, tr("The server address \"%1\" is not a host name, host:port or "
-                                       "[IPv6 address]:port").arg(server));
-        return next();
+        failSoon(winsock::invalidArgument, tr("The server address \"%1\" is not a host name, host:port or "
+                                              "[IPv6 address]:port").arg(server));
+        return;
     }
     serverName = ::serverKey(server);
-    pending.enqueue({});   // the greeting
     const auto refused = tcpIn->Connect(address->host, address->port,
                                         address->implicitTls ? SocketControl::Security::ImplicitTls
                                                              : SocketControl::Security::Plain);
     if (refused)
-        failSocket(refused->number, refused->description);
-    return next();
+        failSoon(refused->number, refused->description);
 }
 
-bool Pop3Session::startTls()
+void Pop3Session::startTls(QObject *receiver, std::function<void(bool encrypted)> done)
 {
+    tlsReceiver = receiver;
+    tlsDone = std::move(done);
+    updateWaiting();
     if (const auto refused = tcpIn->StartTls()) {
-        failSocket(refused->number, refused->description);
-        return false;
+        QMetaObject::invokeMethod(this, [this, connection = generation, failure = *refused] {
+            if (connection == generation)
+                failSocket(failure.number, failure.description);
+        }, Qt::QueuedConnection);
     }
-    bool encrypted = false;
-    const auto connection = connect(tcpIn, &SocketControl::Encrypted, this, [this, &encrypted] {
-        encrypted = true;
-        wake();
-    });
-    waitUntil([&] { return encrypted || ended; });
-    disconnect(connection);
-    return encrypted && !ended;
 }
 
-void Pop3Session::send(Pop3Command command, const QString &line, Shape shape, qint64 expectedSize,
-                       Logging logging)
+void Pop3Session::setPipelining(bool allowed)
 {
+    pipeliningAllowed = allowed;
+}
+
+void Pop3Session::send(const Command &command, QObject *receiver, ReplyHandler onReply)
+{
+    enqueue({command, receiver, std::move(onReply)}, false);
+}
+
+void Pop3Session::sendNext(const Command &command, QObject *receiver, ReplyHandler onReply)
+{
+    enqueue({command, receiver, std::move(onReply)}, true);
+}
+
+void Pop3Session::enqueue(Pending next, bool beforeHeld)
+{
+    // Nothing goes out on a connection that is gone, and nothing after "QUIT".
+    if (ended || quitting) {
+        answerLater(next.receiver, std::move(next.onReply));
+        return;
+    }
     // Data that no command asked for is dropped before a new conversation step.
-    if (pending.isEmpty() && answered.isEmpty()) {
+    if (pending.isEmpty() && held.isEmpty()) {
         inbox.clear();
         inboxRead = 0;
     }
-    // Nothing goes out on a connection that is gone, and nothing after "QUIT".
-    if (ended || quitting)
-        return;
-    pending.enqueue({command, line, shape, expectedSize, logging});
-    // Commands go out together, when the caller starts to wait or at the latest on the next turn
-    // of the event loop: several pipelined commands cost one write.
-    outgoing.append(line.toUtf8());
+    if (pipeliningAllowed || (pending.isEmpty() && held.isEmpty()))
+        write(std::move(next));
+    else if (beforeHeld)
+        held.prepend(std::move(next));
+    else
+        held.enqueue(std::move(next));
+    updateWaiting();
+}
+
+void Pop3Session::write(Pending next)
+{
+    // Commands go out together on the next turn of the event loop: several pipelined commands
+    // cost one write.
+    outgoing.append(next.command.line.toUtf8());
     outgoing.append(LineEnd);
+    pending.enqueue(std::move(next));
     if (!flushQueued) {
         flushQueued = true;
         QMetaObject::invokeMethod(this, &Pop3Session::flush, Qt::QueuedConnection);
     }
+}
+
+// One command at a time: the next goes out once the reply before it is complete.
+void Pop3Session::releaseHeld()
+{
+    if (!ended && !quitting && pending.isEmpty() && !held.isEmpty())
+        write(held.dequeue());
+}
+
+qsizetype Pop3Session::withdraw(QObject *receiver, std::optional<Pop3Command> command)
+{
+    const qsizetype withdrawn = held.removeIf([receiver, command](const Pending &waiting) {
+        return waiting.receiver == receiver && (!command || waiting.command.command == *command);
+    });
+    updateWaiting();
+    return withdrawn;
 }
 
 void Pop3Session::flush()
@@ -133,49 +190,30 @@ void Pop3Session::flush()
         failSocket(winsock::notConnected, tr("The connection is closed"));
 }
 
-Pop3Reply Pop3Session::next()
+void Pop3Session::quit(QObject *receiver, ReplyHandler onFarewell)
 {
-    flush();
-    if (answered.isEmpty() && !pending.isEmpty())
-        waitUntil([this] { return !answered.isEmpty() || ended; });
-    if (answered.isEmpty()) {
-        Pop3Reply broken;
-        broken.reason = failure;
-        return broken;
+    if (ended || quitting) {
+        answerLater(receiver, std::move(onFarewell));
+        return;
     }
-    Answered taken = answered.dequeue();
-    const bool drained = quitting && taken.reply.command != Pop3Command::Quit;
-    if (!drained && !taken.logLine.isEmpty())
-        emit logged(taken.logLine);
-    return std::move(taken.reply);
-}
-
-Pop3Reply Pop3Session::exchange(Pop3Command command, const QString &line, Shape shape, qint64 expectedSize,
-                                Logging logging)
-{
-    send(command, line, shape, expectedSize, logging);
-    return next();
-}
-
-Pop3Reply Pop3Session::quit()
-{
     if (stopping)
         sinceStop.start();   // the farewell, too, gets only the short grace
-    send(Pop3Command::Quit, QStringLiteral("QUIT"), Shape::Status);
+    held.clear();
+    for (Pending &inFlight : pending)
+        inFlight.drained = true;
     quitting = true;
-    // The replies still in flight come first; they are read and dropped. Each turn takes one
-    // reply off the queues or ends the conversation.
-    Pop3Reply farewell;
-    while (!pending.isEmpty() || !answered.isEmpty()) {
-        farewell = next();
-        if (farewell.broken())
-            break;
-    }
-    if (!ended) {
-        ended = true;
-        tcpIn->Close();   // an orderly close: the server has answered or gone already
-    }
-    return farewell;
+    write({{Pop3Command::Quit, QStringLiteral("QUIT"), Shape::Status}, receiver, std::move(onFarewell)});
+    updateWaiting();
+}
+
+void Pop3Session::finishQuit(Pending quit, Pop3Reply farewell)
+{
+    ended = true;
+    tcpIn->Close();   // an orderly close: the server has answered or gone already
+    dropConversation();
+    updateWaiting();
+    if (quit.receiver)
+        quit.onReply(farewell);
 }
 
 void Pop3Session::stop()
@@ -184,7 +222,7 @@ void Pop3Session::stop()
         return;
     stopping = true;
     sinceStop.start();
-    if (activeWait)
+    if (isWaiting())
         clock.start(50);
 }
 
@@ -207,19 +245,18 @@ void Pop3Session::onDataArrival()
 
 void Pop3Session::onClosed()
 {
+    const quint64 connection = generation;
     onDataArrival();   // what the server sent before it closed
-    if (ended)
+    if (ended || connection != generation)
         return;
-    if (quitting && (pending.isEmpty() || (pending.size() == 1 && pending.head().command == Pop3Command::Quit))) {
-        if (!pending.isEmpty()) {
-            // Closing without a farewell still ends the conversation as asked.
-            partial = Partial();
-            partial.reply.outcome = Pop3Reply::Outcome::Ok;
-            partial.reply.command = Pop3Command::Quit;
-            complete();
-        }
-        ended = true;
-        wake();
+    if (quitting && pending.size() == 1) {
+        // Closing without a farewell still ends the conversation as asked.
+        Pop3Reply farewell;
+        farewell.outcome = Pop3Reply::Outcome::Ok;
+        farewell.command = Pop3Command::Quit;
+        farewell.commandLine = QStringLiteral("QUIT");
+        partial = Partial();
+        finishQuit(pending.dequeue(), farewell);
         return;
     }
     failSocket(winsock::connectionReset, pending.isEmpty()
@@ -229,22 +266,22 @@ void Pop3Session::onClosed()
 
 void Pop3Session::onError(int number, const QString &description)
 {
+    const quint64 connection = generation;
     onDataArrival();
-    // After the farewell, the way the server goes is no failure.
-    if (quitting && pending.isEmpty() && !ended) {
-        ended = true;
-        wake();
+    if (ended || connection != generation)
         return;
-    }
     failSocket(number, description);
 }
 
 void Pop3Session::readReplies()
 {
-    bool completed = false;
-    while (!pending.isEmpty() && !ended && readFront(pending.head())) {
-        complete();
-        completed = true;
+    const quint64 connection = generation;
+    const QPointer<Pop3Session> alive(this);
+    while (!pending.isEmpty() && !ended && readFront(pending.head().command)) {
+        deliverFront();
+        // Whoever took the reply may have ended this connection, or even opened the next one.
+        if (!alive || connection != generation || ended)
+            return;
     }
     // The read part of the buffer is dropped once it is all read, or once it is large; the
     // buffer itself keeps its room for the next delivery.
@@ -255,23 +292,17 @@ void Pop3Session::readReplies()
         inbox.remove(0, inboxRead);
         inboxRead = 0;
     }
-    if (completed)
-        wake();
+    updateWaiting();
     // What arrives with no command in flight answers none: the replies are out of step with the
     // commands, and every reply taken from here on may belong to another.
-    if (pending.isEmpty() && bytesUnread() > 0 && !quitting && !ended && !unasked) {
+    if (pending.isEmpty() && held.isEmpty() && bytesUnread() > 0 && !quitting && !ended && !unasked) {
         unasked = true;
         emit unaskedDataArrived();
     }
 }
 
-void Pop3Session::drop(const QString &reason)
-{
-    fail(reason);
-}
-
 // Reads what the buffer holds of the reply at the front; true when that reply is complete.
-bool Pop3Session::readFront(const Pending &front)
+bool Pop3Session::readFront(const Command &front)
 {
     if (!partial.statusRead) {
         // A status line is complete at its line end, however it was split on the way.
@@ -323,7 +354,7 @@ bool Pop3Session::readFront(const Pending &front)
     return end >= 0 && !ended;
 }
 
-void Pop3Session::startBody(const Pending &front, QByteArrayView statusLine)
+void Pop3Session::startBody(const Command &front, QByteArrayView statusLine)
 {
     partial.tail = LineEnd;
     if (front.shape == Shape::Multiline) {
@@ -350,7 +381,7 @@ void Pop3Session::startBody(const Pending &front, QByteArrayView statusLine)
     partial.received = statusLine.size();
 }
 
-void Pop3Session::keep(const Pending &front, QByteArrayView piece)
+void Pop3Session::keep(const Command &front, QByteArrayView piece)
 {
     partial.received += piece.size();
     partial.tail.append(piece.last(qMin<qsizetype>(piece.size(), 4)));
@@ -387,18 +418,43 @@ void Pop3Session::appendText(QByteArrayView piece)
     text.truncate(end - text.constData());
 }
 
-void Pop3Session::complete()
+// The reply at the front is complete: to the status log, then to the one who asked. A reply read
+// only to reach the farewell is dropped in silence.
+void Pop3Session::deliverFront()
 {
-    const Pending front = pending.dequeue();
-    const bool logIt = front.shape == Shape::Status
-        || (partial.reply.outcome != Pop3Reply::Outcome::Ok && front.logging == Logging::Always);
+    Pending front = pending.dequeue();
+    Pop3Reply reply = std::move(partial.reply);
+    reply.textExact = !partial.decoder.hasError();
+    const Command &command = front.command;
+    const bool logIt = command.shape == Shape::Status
+        || (reply.outcome != Pop3Reply::Outcome::Ok && command.logging == Logging::Always);
     QString logLine = logIt ? partial.loggedLine : QString();
-    if (partial.reply.cut)
+    if (reply.cut)
         logLine = tr("***Quillbox: The reply to %1 is longer than %2 MB; only its beginning is kept")
-                      .arg(front.line).arg(MultilineCap / (1024 * 1024));
-    partial.reply.textExact = !partial.decoder.hasError();
-    answered.enqueue({std::move(partial.reply), logLine});
+                      .arg(command.line).arg(MultilineCap / (1024 * 1024));
     partial = Partial();
+    sinceStart.start();   // the next reply's whole time
+    if (command.command == Pop3Command::Quit) {
+        if (!logLine.isEmpty())
+            emit logged(logLine);
+        finishQuit(std::move(front), std::move(reply));
+        return;
+    }
+    if (front.drained)
+        return;
+    if (!logLine.isEmpty())
+        emit logged(logLine);
+    const quint64 connection = generation;
+    const QPointer<Pop3Session> alive(this);
+    if (front.receiver)
+        front.onReply(reply);
+    if (alive && connection == generation)
+        releaseHeld();
+}
+
+void Pop3Session::drop(const QString &reason)
+{
+    fail(reason);
 }
 
 void Pop3Session::fail(const QString &line)
@@ -408,10 +464,27 @@ void Pop3Session::fail(const QString &line)
     ended = true;
     failure = line;
     tcpIn->Abort();
+    // Everyone still waiting is answered, in order, with a broken reply.
+    QQueue<Pending> unanswered = std::exchange(pending, {});
+    unanswered.append(std::exchange(held, {}));
+    const auto tls = std::exchange(tlsDone, {});
+    const QPointer<QObject> tlsFor = tlsReceiver;
     dropConversation();
+    updateWaiting();
     emit logged(line);
-    wake();
-    emit connectionEnded();
+    const quint64 connection = generation;
+    const QPointer<Pop3Session> alive(this);
+    const Pop3Reply broken = brokenReply();
+    if (tls && tlsFor)
+        tls(false);
+    for (const Pending &waiting : std::as_const(unanswered)) {
+        if (!alive)
+            return;
+        if (!waiting.drained && waiting.receiver)
+            waiting.onReply(broken);
+    }
+    if (alive && connection == generation)
+        emit connectionEnded();
 }
 
 void Pop3Session::failSocket(int number, const QString &description)
@@ -419,33 +492,42 @@ void Pop3Session::failSocket(int number, const QString &description)
     fail(QStringLiteral("***Quillbox: TCP/IP Error %1: %2").arg(number).arg(description));
 }
 
-void Pop3Session::wake()
+Pop3Reply Pop3Session::brokenReply() const
 {
-    if (activeWait)
-        activeWait->quit();
+    Pop3Reply broken;
+    broken.reason = failure.isEmpty() ? tr("The connection is closed") : failure;
+    return broken;
 }
 
-void Pop3Session::waitUntil(const std::function<bool()> &done)
+// A command for a connection that is gone is answered as broken, never inside the call that sent it.
+void Pop3Session::answerLater(QObject *receiver, ReplyHandler handler)
 {
-    // The test comes first: a reply that is already complete needs no turn of the event loop.
-    if (done() || activeWait)
-        return;
-    QEventLoop loop;
-    activeWait = &loop;
-    sinceData.start();
-    sinceStart.start();
-    clock.start(stopping ? 50 : qBound(20, replyTimeoutMs / 4, 1000));
-    emit waitingChanged(true);
-    while (!done())
-        loop.exec();
-    clock.stop();
-    activeWait = nullptr;
-    emit waitingChanged(false);
+    QMetaObject::invokeMethod(this, [receiver = QPointer<QObject>(receiver), handler = std::move(handler),
+                                     broken = brokenReply()] {
+        if (receiver)
+            handler(broken);
+    }, Qt::QueuedConnection);
+}
+
+void Pop3Session::updateWaiting()
+{
+    const bool now = isWaiting();
+    if (now && !clock.isActive()) {
+        sinceData.start();
+        sinceStart.start();
+        clock.start(stopping ? 50 : qBound(20, replyTimeoutMs / 4, 1000));
+    } else if (!now) {
+        clock.stop();
+    }
+    if (now != waiting) {
+        waiting = now;
+        emit waitingChanged(now);
+    }
 }
 
 void Pop3Session::checkClock()
 {
-    if (!activeWait)
+    if (!isWaiting() || ended)
         return;
     if (stopping && sinceStop.elapsed() >= StopGraceMs) {
         fail(tr("***Quillbox: Stopped: the connection was closed without waiting for the server"));

@@ -1,7 +1,10 @@
 #include "session/socketcontrol.h"
 
 #include <QSslConfiguration>
+#include <QPointer>
 #include <QSslSocket>
+
+#include <memory>
 
 #include <utility>
 
@@ -82,6 +85,8 @@ SocketControl::SocketControl(QObject *parent)
     // What the session has not read yet stays in the system's buffer, not in ours: a large body
     // then never lies in memory twice.
     socket->setReadBufferSize(256 * 1024);
+    // A certificate question may be answered later: the handshake waits for it.
+    socket->setPauseMode(QAbstractSocket::PauseOnSslErrors);
     connect(socket, &QSslSocket::readyRead, this, &SocketControl::onReadyRead);
     connect(socket, &QSslSocket::errorOccurred, this, &SocketControl::onErrorOccurred);
     connect(socket, &QSslSocket::disconnected, this, &SocketControl::onDisconnected);
@@ -251,19 +256,27 @@ void SocketControl::onSslErrors(const QList<QSslError> &errors)
     if (closing || ended)
         return;
     presentedCertificate = socket->peerCertificate();
-    if (certificateCheck) {
-        const quint64 askedFor = connectionNumber;
-        const bool trusted = certificateCheck(presentedCertificate, errors);
-        // The question may have run a nested event loop in which the program closed or
-        // reconnected; the answer then belongs to a connection that is gone.
-        if (closing || ended || askedFor != connectionNumber)
-            return;
-        if (trusted) {
-            socket->ignoreSslErrors(errors);
-            return;
-        }
+    if (!certificateCheck) {
+        reportError({winsock::connectionAborted, describeCertificateErrors(errors)});
+        return;
     }
-    reportError({winsock::connectionAborted, describeCertificateErrors(errors)});
+    // The handshake pauses after this signal unless the errors were ignored inside it, and goes
+    // on with resume() once they are.
+    const quint64 askedFor = connectionNumber;
+    auto insideSignal = std::make_shared<bool>(true);
+    certificateCheck(presentedCertificate, errors,
+                     [this, guard = QPointer<SocketControl>(this), askedFor, errors, insideSignal](bool trusted) {
+                         if (!guard || closing || ended || askedFor != connectionNumber)
+                             return;   // the answer belongs to a connection that is gone
+                         if (!trusted) {
+                             reportError({winsock::connectionAborted, describeCertificateErrors(errors)});
+                             return;
+                         }
+                         socket->ignoreSslErrors(errors);
+                         if (!*insideSignal)
+                             socket->resume();
+                     });
+    *insideSignal = false;
 }
 
 // Ends the connection before reporting, so that nothing more arrives from it.

@@ -82,10 +82,13 @@ public:
     // The certificate the server presented on the current or last TLS connection.
     QSslCertificate peerCertificate() const;
 
-    // Asked when the server's certificate fails verification, before anything is sent. Returns
-    // true to go on with this exact certificate; when unset, verification failures end the
-    // connection with Error.
-    using CertificateCheck = std::function<bool(const QSslCertificate &, const QList<QSslError> &)>;
+    // Asked when the server's certificate fails verification, before anything is sent. The
+    // handshake stands still until `answer` is called, at once or later: true goes on with this
+    // exact certificate, false ends the connection with Error. An answer for a connection that
+    // has gone meanwhile is ignored. When unset, verification failures end the connection.
+    using CertificateAnswer = std::function<void(bool trusted)>;
+    using CertificateCheck =
+        std::function<void(const QSslCertificate &, const QList<QSslError> &, CertificateAnswer answer)>;
     void setCertificateCheck(CertificateCheck check);
 
 signals:
@@ -103,7 +106,7 @@ private:
     QSslConfiguration verifyingConfiguration() const;
 
     // One socket for the control's whole life: it is aborted and reused, never deleted while one
-    // of its own signals may be on the stack (a certificate question runs a nested event loop).
+    // of its own signals may be on the stack (a certificate question may be answered inside one).
     QSslSocket *socket = nullptr;
     Security security = Security::Plain;
     bool upgrading = false;                      // StartTls has begun and not yet finished

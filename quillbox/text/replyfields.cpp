@@ -102,11 +102,13 @@ void forEachListedLine(QByteArrayView reply, Visit visit)
             from = end + 1;
         }
         if (words.size() >= 2)
-            visit(words);
+            visit(line, words);
     }
 }
 
-bool isUniqueId(QByteArrayView id)
+} // namespace
+
+bool isWellFormedUniqueId(QByteArrayView id)
 {
     if (id.isEmpty() || id.size() > 70)
         return false;
@@ -116,8 +118,6 @@ bool isUniqueId(QByteArrayView id)
     }
     return true;
 }
-
-} // namespace
 
 QByteArray cutField(QByteArrayView reply, QByteArrayView label, qsizetype skip, QByteArrayView endMarker)
 {
@@ -156,7 +156,7 @@ std::optional<qint32> statusLineSize(QByteArrayView statusLine)
 QHash<qint32, qint32> listSizes(QByteArrayView listReply)
 {
     QHash<qint32, qint32> sizes;
-    forEachListedLine(listReply, [&sizes](const QList<QByteArrayView> &words) {
+    forEachListedLine(listReply, [&sizes](QByteArrayView, const QList<QByteArrayView> &words) {
         const std::optional<qint32> number = plainNumber(words[0]);
         const std::optional<qint32> size = plainNumber(words[1]);
         if (number && size && *number > 0)
@@ -165,13 +165,42 @@ QHash<qint32, qint32> listSizes(QByteArrayView listReply)
     return sizes;
 }
 
-QHash<qint32, QByteArray> uniqueIds(QByteArrayView uidlReply)
+UniqueIds uniqueIds(QByteArrayView uidlReply)
 {
-    QHash<qint32, QByteArray> ids;
-    forEachListedLine(uidlReply, [&ids](const QList<QByteArrayView> &words) {
+    UniqueIds ids;
+    QSet<QByteArray> seen;
+    forEachListedLine(uidlReply, [&](QByteArrayView line, const QList<QByteArrayView> &words) {
         const std::optional<qint32> number = plainNumber(words[0]);
-        if (number && *number > 0 && isUniqueId(words[1]))
-            ids.insert(*number, words[1].toByteArray());
+        if (!number || *number <= 0)
+            return;
+        // Whole: from the id's first character to the line end.
+        const QByteArray id = line.sliced(words[1].data() - line.data()).toByteArray();
+        if (seen.contains(id))
+            ids.repeated.insert(id);
+        seen.insert(id);
+        ids.byNumber.insert(*number, id);
     });
     return ids;
+}
+
+UniqueIds::Doubt UniqueIds::doubtAbout(qint32 number) const
+{
+    const auto id = byNumber.constFind(number);
+    if (id == byNumber.cend())
+        return Doubt::Missing;
+    if (!isWellFormedUniqueId(*id))
+        return Doubt::Malformed;
+    if (repeated.contains(*id))
+        return Doubt::Repeated;
+    return Doubt::None;
+}
+
+QHash<QByteArray, qint32> UniqueIds::numbersById() const
+{
+    QHash<QByteArray, qint32> numbers;
+    for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) {
+        if (isWellFormedUniqueId(it.value()) && !repeated.contains(it.value()))
+            numbers.insert(it.value(), it.key());
+    }
+    return numbers;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
+#include <QSet>
 
 #include <optional>
 
@@ -28,6 +29,26 @@ std::optional<qint32> statusLineSize(QByteArrayView statusLine);
 // per message.
 QHash<qint32, qint32> listSizes(QByteArrayView listReply);
 
-// The unique ids of a multi-line reply to "UIDL" (RFC 1939): one "number id" line per message,
-// the id 1 to 70 printable ASCII characters. Lines that are not of that shape are passed over.
-QHash<qint32, QByteArray> uniqueIds(QByteArrayView uidlReply);
+// The unique ids of a multi-line reply to "UIDL" (RFC 1939): one "number id" line per message.
+// An id is read whole, everything after the number and its blank up to the line end, so that two
+// ids that differ only after a blank are never taken for one. Lines without a readable number or
+// without an id are passed over.
+struct UniqueIds {
+    QHash<qint32, QByteArray> byNumber;
+    QSet<QByteArray> repeated;   // ids the server gave to more than one message
+
+    // Why an id cannot find its message again beyond doubt.
+    enum class Doubt {
+        None,        // it can: well formed, and no other message has it
+        Missing,     // the server gave the message no id
+        Malformed,   // not 1 to 70 characters from "!" to "~", as RFC 1939 has them
+        Repeated,    // another message has the same id
+    };
+    Doubt doubtAbout(qint32 number) const;
+    bool identifies(qint32 number) const { return doubtAbout(number) == Doubt::None; }
+    // The messages by their ids, for the ids that find their message beyond doubt.
+    QHash<QByteArray, qint32> numbersById() const;
+};
+UniqueIds uniqueIds(QByteArrayView uidlReply);
+// Whether `id` has the shape RFC 1939 gives unique ids.
+bool isWellFormedUniqueId(QByteArrayView id);

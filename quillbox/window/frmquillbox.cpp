@@ -93,15 +93,14 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, int
 }
 }
 
-frmQuillbox::frmQuillbox(modQuillbox &settings, SettingsStore &store, SecretStore &secrets,
-                         QWidget *parent)
+frmQuillbox::frmQuillbox(modQuillbox &settings, AccountSettings &account, Mailbox &mailbox, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , mod(settings)
-    , account(store, secrets)
-    , answers(store)
-    , mailbox(new Mailbox(*this, answers, this))
+    , account(account)
+    , mailbox(mailbox)
 {
+    mailbox.setQuestions(this);
     createControls();
     connectMailbox();
     subjectBatchTimer.setSingleShot(true);
@@ -120,6 +119,8 @@ frmQuillbox::frmQuillbox(modQuillbox &settings, SettingsStore &store, SecretStor
 
 frmQuillbox::~frmQuillbox()
 {
+    mailbox.setQuestions(nullptr);
+    mailbox.disconnect(this);
     qDeleteAll(pendingEntries);
 }
 
@@ -299,37 +300,42 @@ void frmQuillbox::createActions()
 
 void frmQuillbox::connectMailbox()
 {
-    connect(mailbox, &Mailbox::logged, this, &frmQuillbox::appendStatus);
-    connect(mailbox, &Mailbox::stateChanged, this, &frmQuillbox::onStateChanged);
-    connect(mailbox, &Mailbox::entryListed, this, &frmQuillbox::listEntry);
-    connect(mailbox, &Mailbox::listingRestarted, this, [this] {
+    connect(&mailbox, &Mailbox::logged, this, &frmQuillbox::appendStatus);
+    connect(&mailbox, &Mailbox::stateChanged, this, &frmQuillbox::onStateChanged);
+    connect(&mailbox, &Mailbox::opened, this, &frmQuillbox::onOpened);
+    connect(&mailbox, &Mailbox::entryListed, this, &frmQuillbox::listEntry);
+    connect(&mailbox, &Mailbox::listingRestarted, this, [this] {
         qDeleteAll(pendingEntries);
         pendingEntries.clear();
         lstHeaders->clear();
     });
-    connect(mailbox, &Mailbox::entryChanged, this, [this](qint32 message) {
+    connect(&mailbox, &Mailbox::entryChanged, this, [this](qint32 message) {
         showMark(message);
         updateEnabledState();
     });
-    connect(mailbox, &Mailbox::listingProgress, this, [this](qint32 listed, qint32 count) {
+    connect(&mailbox, &Mailbox::listingProgress, this, [this](qint32 listed, qint32 count) {
         showProgress(tr("%1 of %2").arg(listed).arg(count));
     });
-    connect(mailbox, &Mailbox::bodyProgress, this, [this](qint32 message, qint64 received, qint64 expected) {
+    connect(&mailbox, &Mailbox::bodyProgress, this, [this](qint32 message, qint64 received, qint64 expected) {
         const QLocale locale;
         showProgress(tr("message %1: %2 of %3")
                          .arg(message)
                          .arg(locale.formattedDataSize(received),
                               expected > 0 ? locale.formattedDataSize(expected) : tr("unknown size")));
     });
-    connect(mailbox, &Mailbox::waitingChanged, this, [this](bool waiting) {
+    connect(&mailbox, &Mailbox::waitingChanged, this, [this](bool waiting) {
         if (waiting)
             setCursor(Qt::BusyCursor);
         else
             unsetCursor();
         updateEnabledState();
     });
-    // A close asked for while a step was under way happens once it has returned.
-    connect(mailbox, &Mailbox::idle, this, [this] {
+    connect(&mailbox, &Mailbox::idle, this, [this] {
+        showProgress({});
+        updateEnabledState();
+    });
+    // A close asked for while the mailbox had something to finish happens once it has.
+    connect(&mailbox, &Mailbox::closed, this, [this] {
         if (closeRequested)
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     });
@@ -344,10 +350,10 @@ void frmQuillbox::Form_Load()
 // laid out.
 void frmQuillbox::updateEnabledState()
 {
-    const Mailbox::State state = mailbox->state();
+    const Mailbox::State state = mailbox.state();
     const bool disconnected = state == Mailbox::State::Disconnected;
-    // Single-message commands wait until the listing is done and no other reply is awaited.
-    const bool ready = state == Mailbox::State::Ready && !mailbox->session().isWaiting();
+    // Single-message commands wait until the listing is done and no other step is under way.
+    const bool ready = mailbox.isReady();
     const qint32 selected = selectedMessage();
 
     cmdConnect->setEnabled(disconnected);
@@ -355,12 +361,12 @@ void frmQuillbox::updateEnabledState()
     cmdDC->setEnabled(!disconnected);
     const QList<qint32> chosen = selectedMessages();
     const bool anyUnmarked = std::any_of(chosen.cbegin(), chosen.cend(),
-                                         [this](qint32 n) { return !mailbox->messages()[n].Deleted; });
+                                         [this](qint32 n) { return !mailbox.messages()[n].Deleted; });
     cmdDelete->setEnabled(ready && anyUnmarked);
     deleteAction->setEnabled(cmdDelete->isEnabled());
-    cmdRset->setEnabled(ready && mailbox->anyMarked());
+    cmdRset->setEnabled(ready && mailbox.anyMarked());
     // A message kept whole can be saved after the connection has ended; another is retrieved first.
-    const bool canSave = selected > 0 && (ready || (!mailbox->isBusy() && mailbox->messages()[selected].Retrieved));
+    const bool canSave = selected > 0 && (ready || (!mailbox.isBusy() && mailbox.messages()[selected].Retrieved));
     saveMessageAction->setEnabled(canSave);
     saveAttachmentsAction->setEnabled(canSave);
     lstHeaders->setEnabled(state == Mailbox::State::Listing || state == Mailbox::State::Ready);
@@ -436,15 +442,12 @@ void frmQuillbox::keyPressEvent(QKeyEvent *event)
 
 void frmQuillbox::closeEvent(QCloseEvent *event)
 {
-    // While a handler talks to the server the window cannot go yet: the conversation is stopped,
-    // and the window closes as soon as that handler has returned.
-    if (mailbox->isBusy()) {
+    // While the mailbox still has something to finish (a reply under way, the farewell, marks to
+    // carry out) the window stays: it closes as soon as the mailbox is done.
+    if (!Form_Unload()) {
         closeRequested = true;
-        mailbox->stop();
         event->ignore();
         return;
     }
-    closeRequested = false;
-    Form_Unload();
     event->accept();
 }

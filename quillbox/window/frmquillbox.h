@@ -2,9 +2,10 @@
 
 #include "account/accountsettings.h"
 #include "account/modquillbox.h"
-#include "account/rememberedanswers.h"
 #include "mailbox/mailbox.h"
 #include "mailbox/mailboxquestions.h"
+
+#include <functional>
 
 #include <QTimer>
 #include <QWidget>
@@ -19,15 +20,14 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
-class SecretStore;
-class SettingsStore;
 class SubjectList;
 class TabStrip;
 class TextView;
 
 // The mailbox manager's one window: its controls, the Settings page, and a view of the mailbox.
 // The conversation with the server is the mailbox's; the window says what the person asked for,
-// shows what the mailbox reports, and answers its questions with message boxes.
+// shows what the mailbox reports, and answers its questions with message boxes. It builds none of
+// the parts it shows: the program hands it the account's settings and the mailbox.
 class frmQuillbox : public QWidget, private MailboxQuestions
 {
     Q_OBJECT
@@ -36,15 +36,11 @@ public:
     // field stays in the message table and in the retrieved message.
     static constexpr qsizetype ShownFieldLimit = 1000;
 
-    frmQuillbox(modQuillbox &settings, SettingsStore &store, SecretStore &secrets,
-                QWidget *parent = nullptr);
+    frmQuillbox(modQuillbox &settings, AccountSettings &account, Mailbox &mailbox, QWidget *parent = nullptr);
     ~frmQuillbox() override;
 
     void GetINI();
     void PutINI();
-
-    // The mailbox the window shows; its session's time limits and TLS settings can be set there.
-    Mailbox &mailboxModel() const { return *mailbox; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -78,7 +74,8 @@ private:
     // Connection
     void cmdConnect_Click();
     void cmdDC_Click();
-    void Form_Unload();
+    bool Form_Unload();
+    void onOpened(Mailbox::Opened opened);
     void onStateChanged(Mailbox::State state);
     void listEntry(qint32 message);
     void showPendingSubjects();
@@ -97,20 +94,19 @@ private:
     void showMark(qint32 message);
 
     // Saving
-    std::optional<QByteArray> currentHeldMessage();
+    void withCurrentHeldMessage(const std::function<void(qint32 message, const QByteArray &held)> &save);
     void saveMessage();
     void saveAttachments();
 
     // The person's answers to the mailbox
-    bool trustCertificate(const Certificate &certificate) override;
-    bool sendPasswordUnencrypted(const QString &server) override;
-    bool closeAnyway(const QString &title, const QString &question) override;
+    void trustCertificate(const Certificate &certificate, Answer answer) override;
+    void sendPasswordUnencrypted(const QString &server, Answer answer) override;
+    void closeAnyway(const QString &title, const QString &question, Answer answer) override;
     void tell(const QString &message) override;
 
     modQuillbox &mod;
-    AccountSettings account;
-    RememberedAnswers answers;
-    Mailbox *mailbox = nullptr;
+    AccountSettings &account;
+    Mailbox &mailbox;
     bool closeRequested = false;
 
     // Entries listed but not yet in the list: the list takes them in batches, a few times a

@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 void frmQuillbox::cmdConnect_Click()
 {
-    if (!mailbox->canConnect())
+    if (!mailbox.canConnect())
         return;
     // What the person typed is never thrown away unasked.
     if (settingsEdited()) {
@@ -33,20 +33,26 @@ void frmQuillbox::cmdConnect_Click()
             break;
         }
     }
-    const Mailbox::Step connecting(*mailbox);
     lstHeaders->clear();
     txtOutput->clear();
     txtStatus->clear();
     txtFrom->clear();
     txtDate->clear();
     txtBytes->clear();
-    mailbox->clearMessages();
+    mailbox.clearMessages();
     cmdSave->setEnabled(false);
-    // One load of the settings; the connection uses what it loaded.
-    if (!EnsureSettings() || closeRequested)
+    // One load of the settings; the connection uses what it loaded. The window may have been
+    // closed while the secret store was asked.
+    if (!EnsureSettings() || closeRequested || !mailbox.canConnect())
         return;
-    switch (mailbox->open(mod)) {
+    mailbox.open(mod);
+}
+
+void frmQuillbox::onOpened(Mailbox::Opened opened)
+{
+    switch (opened) {
     case Mailbox::Opened::Listed:
+        showPendingSubjects();
         lstHeaders->setCurrentRow(0);
         break;
     case Mailbox::Opened::Failed:
@@ -60,12 +66,12 @@ void frmQuillbox::cmdConnect_Click()
 
 void frmQuillbox::cmdDC_Click()
 {
-    mailbox->disconnectFromServer();
+    mailbox.disconnectFromServer();
 }
 
-void frmQuillbox::Form_Unload()
+bool frmQuillbox::Form_Unload()
 {
-    mailbox->close();
+    return mailbox.close();
 }
 
 void frmQuillbox::onStateChanged(Mailbox::State state)
@@ -83,7 +89,7 @@ void frmQuillbox::onStateChanged(Mailbox::State state)
 // they were sent when they read differently.
 void frmQuillbox::listEntry(qint32 message)
 {
-    const MessageEntry &entry = mailbox->messages()[message];
+    const MessageEntry &entry = mailbox.messages()[message];
     // A stand-in lines up with the subjects, which keep the blank after their colon.
     QString shown = elided(entry.Subject, ShownFieldLimit);
     if (!entry.HeaderRefused.isEmpty())

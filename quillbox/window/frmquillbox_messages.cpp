@@ -4,6 +4,7 @@
 
 #include "message/readableview.h"
 #include "platform/subjectlist.h"
+#include "mailbox/mailboxjob.h"
 #include "platform/textview.h"
 #include "text/elide.h"
 #include "text/storedmessage.h"
@@ -18,7 +19,7 @@
 qint32 frmQuillbox::selectedMessage() const
 {
     const int position = lstHeaders->currentRow();
-    if (position < 0 || position + 1 >= mailbox->messages().size())
+    if (position < 0 || position + 1 >= mailbox.messages().size())
         return 0;
     return position + 1;
 }
@@ -28,7 +29,7 @@ QList<qint32> frmQuillbox::selectedMessages() const
 {
     QList<qint32> chosen;
     for (const QModelIndex &index : lstHeaders->selectionModel()->selectedIndexes()) {
-        if (index.row() + 1 < mailbox->messages().size())
+        if (index.row() + 1 < mailbox.messages().size())
             chosen << index.row() + 1;
     }
     std::sort(chosen.begin(), chosen.end());
@@ -37,19 +38,25 @@ QList<qint32> frmQuillbox::selectedMessages() const
 
 void frmQuillbox::ShowBody(qint32 n)
 {
-    const bool kept = mailbox->messages()[n].Retrieved;
-    const bool retrieved = mailbox->retrieve(n);
-    if (!kept)
-        showProgress({});
-    if (retrieved)
+    if (mailbox.messages()[n].Retrieved) {
         showMessage(n);
+        return;
+    }
+    MailboxJob *retrieving = mailbox.retrieve(n);
+    if (!retrieving)
+        return;
+    // The body is shown when it is in, if its message is still the one chosen.
+    connect(retrieving, &MailboxJob::finished, this, [this, n] {
+        if (selectedMessage() == n && mailbox.messages()[n].Retrieved)
+            showMessage(n);
+    });
 }
 
 // The body box shows the reply as received, or, when the person chose it, the message made
 // readable; the message kept is the same either way.
 void frmQuillbox::showMessage(qint32 n)
 {
-    const MessageEntry &entry = mailbox->messages()[n];
+    const MessageEntry &entry = mailbox.messages()[n];
     if (!chkReadable->isChecked() || entry.BodyRefused) {
         txtOutput->setPlainText(entry.Body);
         return;
@@ -64,7 +71,7 @@ void frmQuillbox::lstHeaders_Click()
     updateEnabledState();
     if (m == 0)
         return;
-    const MessageEntry &entry = mailbox->messages()[m];
+    const MessageEntry &entry = mailbox.messages()[m];
     // A long field shows from its start.
     for (const auto &[box, field] : {std::pair{txtFrom, &entry.From}, std::pair{txtDate, &entry.Date}}) {
         box->setText(elided(*field, ShownFieldLimit));
@@ -85,12 +92,12 @@ void frmQuillbox::lstHeaders_DblClick()
 
 void frmQuillbox::cmdDelete_Click()
 {
-    mailbox->markForDeletion(selectedMessages());
+    mailbox.markForDeletion(selectedMessages());
 }
 
 void frmQuillbox::cmdRset_Click()
 {
-    mailbox->resetMarks();
+    mailbox.resetMarks();
 }
 
 void frmQuillbox::chkReadable_Click()
@@ -98,7 +105,7 @@ void frmQuillbox::chkReadable_Click()
     AccountSettings::Notices notices;
     account.setReadableView(chkReadable->isChecked(), notices);
     showNotices(notices);
-    if (const qint32 m = selectedMessage(); m > 0 && mailbox->messages()[m].Retrieved)
+    if (const qint32 m = selectedMessage(); m > 0 && mailbox.messages()[m].Retrieved)
         showMessage(m);
 }
 
@@ -118,7 +125,7 @@ void frmQuillbox::showMark(qint32 message)
     QListWidgetItem *item = itemOf(message);
     if (!item)
         return;
-    const bool marked = mailbox->messages()[message].Deleted;
+    const bool marked = mailbox.messages()[message].Deleted;
     QFont font = lstHeaders->font();
     font.setStrikeOut(marked);
     item->setFont(font);

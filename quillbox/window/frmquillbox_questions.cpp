@@ -1,9 +1,9 @@
-// The mailbox's questions to the person, as message boxes.
+// The mailbox's questions to the person, as message boxes, answered at once.
 #include "window/frmquillbox.h"
 
 #include "platform/msgbox.h"
 
-bool frmQuillbox::trustCertificate(const Certificate &certificate)
+void frmQuillbox::trustCertificate(const Certificate &certificate, Answer answer)
 {
     const QString question =
         tr("The certificate of the server %1 could not be verified:\n%2\n\n"
@@ -12,23 +12,23 @@ bool frmQuillbox::trustCertificate(const Certificate &certificate)
            "that this is the server's own certificate.")
             .arg(certificate.server, certificate.problems.join(u'\n'), certificate.issuedTo,
                  certificate.issuedBy, certificate.fingerprint);
-    return MsgBox(this, question, MsgBoxStyle::YesNoWarningNoDefault) == MsgBoxAnswer::Yes;
+    answer(MsgBox(this, question, MsgBoxStyle::YesNoWarningNoDefault) == MsgBoxAnswer::Yes);
 }
 
-bool frmQuillbox::sendPasswordUnencrypted(const QString &server)
+void frmQuillbox::sendPasswordUnencrypted(const QString &server, Answer answer)
 {
-    return MsgBox(this,
+    answer(MsgBox(this,
                   tr("The server %1 offers no encryption. Your password would travel over the network "
                      "unencrypted, readable by anyone on the way.\n\nSend the password anyway, to this "
                      "server from now on?")
                       .arg(server),
                   MsgBoxStyle::YesNoWarningNoDefault)
-        == MsgBoxAnswer::Yes;
+           == MsgBoxAnswer::Yes);
 }
 
-bool frmQuillbox::closeAnyway(const QString &title, const QString &question)
+void frmQuillbox::closeAnyway(const QString &title, const QString &question, Answer answer)
 {
-    return MsgBox(this, question, MsgBoxStyle::YesNoWarningYesDefault, title) != MsgBoxAnswer::No;
+    answer(MsgBox(this, question, MsgBoxStyle::YesNoWarningYesDefault, title) != MsgBoxAnswer::No);
 }
 
 void frmQuillbox::tell(const QString &message)

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "mailbox/messageentry.h"
+#include "text/replyfields.h"
+
+#include <QObject>
+#include <QVector>
+
+// The messages of the mailbox as the last connection listed them, kept from one Connect to the
+// next: entry n is message number n, entry 0 is never used. The unique ids are those the server
+// gave on that connection. The table says what changes in it.
+class MessageTable : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    const QVector<MessageEntry> &entries() const { return rows; }
+    qint32 count() const { return qint32(rows.size() - 1); }
+    bool contains(qint32 n) const { return n >= 1 && n < rows.size(); }
+    const MessageEntry &at(qint32 n) const { return rows[n]; }
+    // For a change that is then told with changed().
+    MessageEntry &edit(qint32 n) { return rows[n]; }
+    bool anyMarked() const;
+    QList<qint32> marked() const;
+    // The messages as the person knows them: "3 (Lunch on Friday), 5 (no subject)".
+    QString describe(const QList<qint32> &messages) const;
+
+    // A new, empty table: what the last connection listed is gone.
+    void clear();
+    void reserve(qint32 expected);
+    // The next message's entry, filled by `fill` and then told.
+    template<typename Fill> void append(Fill fill)
+    {
+        rows.append(MessageEntry());
+        fill(rows.last());
+        emit entryListed(count());
+    }
+    void changed(qint32 n) { emit entryChanged(n); }
+    // Every entry from `first` on has a new size.
+    void sizesChanged(qint32 first) { emit entriesResized(first); }
+
+    UniqueIds uniqueIds;
+
+signals:
+    void cleared();
+    void entryListed(qint32 message);
+    void entryChanged(qint32 message);   // its mark or its body
+    void entriesResized(qint32 first);
+
+private:
+    QVector<MessageEntry> rows{1};
+};
