@@ -5,6 +5,7 @@
 #include "stores/settingsstore.h"
 #include "platform/textview.h"
 #include "support/memorysecretstore.h"
+#include "app/quillboxapp.h"
 #include "window/frmquillbox.h"
 #include "account/modquillbox.h"
 
@@ -146,8 +147,8 @@ int main(int argc, char *argv[])
         fail(QStringLiteral("no temporary folder for the settings"));
     SettingsStore store(settingsFolder.filePath(QStringLiteral("Quillbox.ini")));
     MemorySecretStore secrets;
-    modQuillbox settings;
-    frmQuillbox window(settings, store, secrets);
+    QuillboxApp quillbox(store, secrets);
+    frmQuillbox &window = quillbox.window();
     window.show();
 
     // The account goes in as a person would enter it: on the Settings page, then Save.

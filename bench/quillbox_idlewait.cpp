@@ -3,6 +3,7 @@
 // time limit. Prints the wall and processor seconds of that wait as one JSON line.
 #include "stores/settingsstore.h"
 #include "support/memorysecretstore.h"
+#include "app/quillboxapp.h"
 #include "window/frmquillbox.h"
 #include "account/modquillbox.h"
 
@@ -14,6 +15,7 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTest>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -64,15 +66,17 @@ int main(int argc, char *argv[])
         return 1;
     MemorySecretStore secrets;
     secrets.secrets.insert(QStringLiteral("PW"), QStringLiteral("unused"));
-    modQuillbox settings;
-    frmQuillbox window(settings, store, secrets);
-    window.mailboxModel().session().setReplyTimeout(seconds * 1000);
+    QuillboxApp quillbox(store, secrets);
+    frmQuillbox &window = quillbox.window();
+    quillbox.mailbox().setReplyTimeout(seconds * 1000);
     window.show();
 
     QElapsedTimer clock;
     clock.start();
     const double processorAtStart = processorSeconds();
-    window.findChild<QPushButton *>(QStringLiteral("cmdConnect"))->click();   // returns after the time limit
+    window.findChild<QPushButton *>(QStringLiteral("cmdConnect"))->click();
+    // The Connect ends once the time limit has passed.
+    QTest::qWaitFor([&quillbox] { return !quillbox.mailbox().isBusy(); }, (seconds + 10) * 1000);
     const QJsonObject result{{QStringLiteral("wait_s"), double(clock.nsecsElapsed()) / 1e9},
                              {QStringLiteral("cpu_s"), processorSeconds() - processorAtStart},
                              {QStringLiteral("connections"), held.size()}};

@@ -19,6 +19,7 @@ public:
 
     frmQuillbox &window() { return form; }
     Mailbox &mailbox() { return box; }
+    const modQuillbox &accountSettings() const { return settings; }
 
 private:
     modQuillbox settings;

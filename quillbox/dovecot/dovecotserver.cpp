@@ -340,6 +340,14 @@ void DovecotServer::stop()
     master.reset();
 }
 
+bool DovecotServer::dropSessions()
+{
+    QProcess kick;
+    kick.start(QStringLiteral("doveadm"), {QStringLiteral("-c"), path(QStringLiteral("dovecot.conf")),
+                                            QStringLiteral("kick"), user()});
+    return kick.waitForFinished(stopTimeoutMs) && kick.exitStatus() == QProcess::NormalExit && kick.exitCode() == 0;
+}
+
 bool DovecotServer::isRunning() const
 {
     return master && master->state() == QProcess::Running;

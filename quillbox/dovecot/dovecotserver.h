@@ -37,6 +37,9 @@ public:
     [[nodiscard]] bool start();
     void stop();
     bool isRunning() const;
+    // Ends every session of the account from the server's side, as a server that drops the link
+    // does; false when Dovecot would not.
+    bool dropSessions();
     QString errorString() const { return error; }
 
     quint16 port() const { return plainPort; }

@@ -43,12 +43,13 @@ void ListingJob::onCount(const Pop3Reply &stat)
     askForHeaders();
 }
 
-// The flight is bounded by the bytes its replies are expected to bring. It is refilled once half of
-// it has been answered, so that the commands go out in batches of one write.
+// The flight is bounded by the bytes its replies are expected to bring, and grows with the headers
+// the server has shown it holds, so that a count it cannot back up costs little. It is refilled once
+// half of it has been answered, so that the commands go out in batches of one write.
 void ListingJob::askForHeaders()
 {
     const qint64 perHeader = listed > 0 ? qMax(headerBytes / listed, SmallestHeaderEstimate) : FirstHeaderEstimate;
-    const qint64 flight = BytesInFlight / perHeader;
+    const qint64 flight = qMin(BytesInFlight / perHeader, qMax<qint64>(FirstFlight, 4LL * shown));
     if (asked - listed > flight / 2)
         return;
     while (asked < count && asked - listed < flight) {
@@ -87,6 +88,8 @@ void ListingJob::onHeader(qint32 n, const Pop3Reply &reply)
     emit progress(n, count);
 
     refusedInARow = reply.ok() ? 0 : refusedInARow + 1;
+    if (reply.ok())
+        ++shown;
     if (refusedInARow == RefusalsBeforeGivingUp && asked < count) {
         const qint32 sent = asked - qint32(session().withdraw(this, Pop3Command::Top));
         connection.note(tr("***Quillbox: The server refused %1 headers in a row; it does not hold the %2 messages "

@@ -57,6 +57,7 @@ private:
     qint32 count = 0;
     qint32 asked = 0;
     qint32 listed = 0;
+    qint32 shown = 0;                  // headers the server gave, not refused
     qint64 headerBytes = 0;
     int refusedInARow = 0;
     bool sizesAsked = false;

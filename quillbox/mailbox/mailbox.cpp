@@ -79,6 +79,11 @@ bool Mailbox::isConnected() const
     return connection->session().isConnected();
 }
 
+bool Mailbox::isEncrypted() const
+{
+    return connection->session().isEncrypted();
+}
+
 const QVector<MessageEntry> &Mailbox::messages() const
 {
     return messageTable->entries();
@@ -177,7 +182,7 @@ bool Mailbox::close()
     closing = true;
     connection->session().setReplyTimeout(qMin(usualReplyTimeout, ClosingReplyTimeoutMs));
     if (isBusy()) {
-        if (!carryingOut)
+        if (running && !carryingOut)
             stop();
         return false;
     }
@@ -187,7 +192,7 @@ bool Mailbox::close()
         return false;
     }
     if (marks.awaitCarryingOut()) {
-        carryOutMarks();
+        queueCarryOut();
         return false;
     }
     return true;
@@ -215,18 +220,25 @@ void Mailbox::jobEnded()
     // Data no command asked for that came while the job was under way is dealt with now.
     if (connection->session().receivedUnasked())
         outOfStep();
+    if (marks.awaitCarryingOut() && state() == State::Disconnected)
+        queueCarryOut();
     emit idle();
-    if (marks.awaitCarryingOut() && state() == State::Disconnected) {
-        // On the next turn, so that whoever hears of this job's end has heard it first.
-        QTimer::singleShot(0, this, &Mailbox::carryOutMarks);
-        return;
-    }
     if (closing && settledForClosing())
         emit closed();
 }
 
+// On the next turn, so that whoever hears of the last job's end has heard it first.
+void Mailbox::queueCarryOut()
+{
+    if (carryOutQueued)
+        return;
+    carryOutQueued = true;
+    QTimer::singleShot(0, this, &Mailbox::carryOutMarks);
+}
+
 void Mailbox::carryOutMarks()
 {
+    carryOutQueued = false;
     if (isBusy() || state() != State::Disconnected || !marks.awaitCarryingOut())
         return;
     carryingOut = true;
@@ -240,7 +252,7 @@ void Mailbox::connectionLostBetweenJobs()
         return;
     connection->lost();
     if (marks.awaitCarryingOut())
-        QTimer::singleShot(0, this, &Mailbox::carryOutMarks);
+        queueCarryOut();
     else if (closing && settledForClosing())
         emit closed();
 }

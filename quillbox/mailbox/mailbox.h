@@ -51,11 +51,12 @@ public:
     void setLocalPeerPolicy(std::function<bool(const QHostAddress &)> isLocal);
 
     State state() const;
-    // A job is under way: no other starts until it has ended.
-    bool isBusy() const { return running != nullptr; }
+    // A job is under way, or about to start: no other starts until it has ended.
+    bool isBusy() const { return running != nullptr || carryOutQueued; }
     // A reply from the server is awaited.
     bool isWaiting() const;
     bool isConnected() const;
+    bool isEncrypted() const;
     bool canConnect() const { return !isBusy() && state() == State::Disconnected; }
     bool isReady() const { return !isBusy() && state() == State::Ready; }
     const QVector<MessageEntry> &messages() const;
@@ -106,6 +107,7 @@ signals:
 private:
     MailboxJob *run(MailboxJob *job);
     void jobEnded();
+    void queueCarryOut();
     void carryOutMarks();
     void connectionLostBetweenJobs();
     void outOfStep();
@@ -115,6 +117,7 @@ private:
     MessageTable *messageTable = nullptr;
     PendingMarks marks;
     QPointer<MailboxJob> running;
+    bool carryOutQueued = false;
     bool carryingOut = false;
     bool closing = false;
     int usualReplyTimeout = 0;

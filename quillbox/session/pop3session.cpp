@@ -58,6 +58,7 @@ void Pop3Session::dropConversation()
 {
     pending.clear();
     held.clear();
+    answered.clear();
     partial = Partial();
     inbox.clear();
     inboxRead = 0;
@@ -137,11 +138,12 @@ void Pop3Session::enqueue(Pending next, bool beforeHeld)
         return;
     }
     // Data that no command asked for is dropped before a new conversation step.
-    if (pending.isEmpty() && held.isEmpty()) {
+    const bool nothingInFlight = pending.isEmpty() && held.isEmpty() && answered.isEmpty();
+    if (nothingInFlight) {
         inbox.clear();
         inboxRead = 0;
     }
-    if (pipeliningAllowed || (pending.isEmpty() && held.isEmpty()))
+    if (pipeliningAllowed || nothingInFlight)
         write(std::move(next));
     else if (beforeHeld)
         held.prepend(std::move(next));
@@ -166,7 +168,7 @@ void Pop3Session::write(Pending next)
 // One command at a time: the next goes out once the reply before it is complete.
 void Pop3Session::releaseHeld()
 {
-    if (!ended && !quitting && pending.isEmpty() && !held.isEmpty())
+    if (!ended && !quitting && pending.isEmpty() && answered.isEmpty() && !held.isEmpty())
         write(held.dequeue());
 }
 
@@ -201,6 +203,8 @@ void Pop3Session::quit(QObject *receiver, ReplyHandler onFarewell)
     held.clear();
     for (Pending &inFlight : pending)
         inFlight.drained = true;
+    for (Answered &complete : answered)
+        complete.sent.drained = true;
     quitting = true;
     write({{Pop3Command::Quit, QStringLiteral("QUIT"), Shape::Status}, receiver, std::move(onFarewell)});
     updateWaiting();
@@ -275,14 +279,10 @@ void Pop3Session::onError(int number, const QString &description)
 
 void Pop3Session::readReplies()
 {
-    const quint64 connection = generation;
-    const QPointer<Pop3Session> alive(this);
-    while (!pending.isEmpty() && !ended && readFront(pending.head().command)) {
-        deliverFront();
-        // Whoever took the reply may have ended this connection, or even opened the next one.
-        if (!alive || connection != generation || ended)
-            return;
-    }
+    // Everything that arrived is read before any reply is handed over, so that whoever takes the
+    // last of them knows already whether more came than was asked for.
+    while (!pending.isEmpty() && !ended && readFront(pending.head().command))
+        completeFront();
     // The read part of the buffer is dropped once it is all read, or once it is large; the
     // buffer itself keeps its room for the next delivery.
     if (inboxRead == inbox.size()) {
@@ -292,13 +292,31 @@ void Pop3Session::readReplies()
         inbox.remove(0, inboxRead);
         inboxRead = 0;
     }
-    updateWaiting();
     // What arrives with no command in flight answers none: the replies are out of step with the
-    // commands, and every reply taken from here on may belong to another.
-    if (pending.isEmpty() && held.isEmpty() && bytesUnread() > 0 && !quitting && !ended && !unasked) {
+    // commands, and every reply taken from here on may belong to another. A refusal that comes
+    // alone is the server saying why it is about to close the connection ("-ERR Disconnected for
+    // inactivity."): that is logged, and the close follows.
+    const QByteArrayView stray(inbox.constData() + inboxRead, bytesUnread());
+    const bool partingWords = pending.isEmpty() && !quitting && !ended && stray.startsWith("-ERR")
+        && stray.indexOf('\n') == stray.size() - 1;
+    if (partingWords)
+        emit logged(QString::fromUtf8(stray.first(qMin(stray.size(), StatusLineLimit))));
+    const bool outOfStep = pending.isEmpty() && bytesUnread() > 0 && !quitting && !ended && !unasked && !partingWords;
+    if (outOfStep)
         unasked = true;
-        emit unaskedDataArrived();
+    // They answer nothing, and no reply to a command sent later can be among them.
+    if (pending.isEmpty() && !quitting) {
+        inbox.resize(0);
+        inboxRead = 0;
     }
+    const quint64 connection = generation;
+    const QPointer<Pop3Session> alive(this);
+    deliverAnswered();
+    if (!alive || connection != generation)
+        return;
+    updateWaiting();
+    if (outOfStep && !ended)
+        emit unaskedDataArrived();
 }
 
 // Reads what the buffer holds of the reply at the front; true when that reply is complete.
@@ -418,38 +436,49 @@ void Pop3Session::appendText(QByteArrayView piece)
     text.truncate(end - text.constData());
 }
 
-// The reply at the front is complete: to the status log, then to the one who asked. A reply read
-// only to reach the farewell is dropped in silence.
-void Pop3Session::deliverFront()
+// The reply at the front is complete.
+void Pop3Session::completeFront()
 {
-    Pending front = pending.dequeue();
-    Pop3Reply reply = std::move(partial.reply);
-    reply.textExact = !partial.decoder.hasError();
-    const Command &command = front.command;
+    Answered done{pending.dequeue(), std::move(partial.reply), {}};
+    done.reply.textExact = !partial.decoder.hasError();
+    const Command &command = done.sent.command;
     const bool logIt = command.shape == Shape::Status
-        || (reply.outcome != Pop3Reply::Outcome::Ok && command.logging == Logging::Always);
-    QString logLine = logIt ? partial.loggedLine : QString();
-    if (reply.cut)
-        logLine = tr("***Quillbox: The reply to %1 is longer than %2 MB; only its beginning is kept")
-                      .arg(command.line).arg(MultilineCap / (1024 * 1024));
+        || (done.reply.outcome != Pop3Reply::Outcome::Ok && command.logging == Logging::Always);
+    if (logIt)
+        done.logLine = partial.loggedLine;
+    if (done.reply.cut)
+        done.logLine = tr("***Quillbox: The reply to %1 is longer than %2 MB; only its beginning is kept")
+                           .arg(command.line).arg(MultilineCap / (1024 * 1024));
     partial = Partial();
     sinceStart.start();   // the next reply's whole time
-    if (command.command == Pop3Command::Quit) {
-        if (!logLine.isEmpty())
-            emit logged(logLine);
-        finishQuit(std::move(front), std::move(reply));
-        return;
-    }
-    if (front.drained)
-        return;
-    if (!logLine.isEmpty())
-        emit logged(logLine);
+    answered.enqueue(std::move(done));
+}
+
+// The complete replies, each to the status log and then to the one who asked. A reply read only
+// to reach the farewell is dropped in silence.
+void Pop3Session::deliverAnswered()
+{
     const quint64 connection = generation;
     const QPointer<Pop3Session> alive(this);
-    if (front.receiver)
-        front.onReply(reply);
-    if (alive && connection == generation)
+    while (!answered.isEmpty() && !ended) {
+        Answered next = answered.dequeue();
+        if (next.sent.command.command == Pop3Command::Quit) {
+            if (!next.logLine.isEmpty())
+                emit logged(next.logLine);
+            finishQuit(std::move(next.sent), std::move(next.reply));
+            return;
+        }
+        if (next.sent.drained)
+            continue;
+        if (!next.logLine.isEmpty())
+            emit logged(next.logLine);
+        if (next.sent.receiver)
+            next.sent.onReply(next.reply);
+        // Whoever took the reply may have ended this connection, or even opened the next one.
+        if (!alive || connection != generation)
+            return;
         releaseHeld();
+    }
 }
 
 void Pop3Session::drop(const QString &reason)
@@ -465,7 +494,10 @@ void Pop3Session::fail(const QString &line)
     failure = line;
     tcpIn->Abort();
     // Everyone still waiting is answered, in order, with a broken reply.
-    QQueue<Pending> unanswered = std::exchange(pending, {});
+    QQueue<Pending> unanswered;
+    for (Answered &complete : answered)
+        unanswered.enqueue(std::move(complete.sent));
+    unanswered.append(std::exchange(pending, {}));
     unanswered.append(std::exchange(held, {}));
     const auto tls = std::exchange(tlsDone, {});
     const QPointer<QObject> tlsFor = tlsReceiver;
@@ -474,7 +506,10 @@ void Pop3Session::fail(const QString &line)
     emit logged(line);
     const quint64 connection = generation;
     const QPointer<Pop3Session> alive(this);
+    emit connectionEnded();
     const Pop3Reply broken = brokenReply();
+    if (!alive || connection != generation)
+        return;
     if (tls && tlsFor)
         tls(false);
     for (const Pending &waiting : std::as_const(unanswered)) {
@@ -483,8 +518,6 @@ void Pop3Session::fail(const QString &line)
         if (!waiting.drained && waiting.receiver)
             waiting.onReply(broken);
     }
-    if (alive && connection == generation)
-        emit connectionEnded();
 }
 
 void Pop3Session::failSocket(int number, const QString &description)

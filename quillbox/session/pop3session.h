@@ -113,7 +113,7 @@ public:
     bool isEncrypted() const { return tcpIn->isEncrypted(); }
     bool peerIsLocal() const;
     // A reply, a connection or a TLS handshake is awaited.
-    bool isWaiting() const { return !pending.isEmpty() || !held.isEmpty() || tlsDone; }
+    bool isWaiting() const { return !pending.isEmpty() || !held.isEmpty() || !answered.isEmpty() || tlsDone; }
     qsizetype bytesUnread() const { return inbox.size() - inboxRead; }
 
 signals:
@@ -122,7 +122,8 @@ signals:
     // Bytes received of the body being read, against its expected size (-1 when unknown).
     void progress(qint64 received, qint64 expected);
     void waitingChanged(bool waiting);
-    // The connection can no longer be used (after the reason was logged). Not after a QUIT.
+    // The connection can no longer be used: the reason is logged, and the commands still unanswered
+    // are answered as broken right after. Not after a QUIT.
     void connectionEnded();
     // Bytes came that no command in flight asked for: the replies are out of step with the commands.
     void unaskedDataArrived();
@@ -145,6 +146,13 @@ private:
         qint64 limit = 0;            // past this the reply is cut (Multiline) or refused (a body)
         QStringDecoder decoder{QStringConverter::Utf8};
     };
+    // A complete reply, not yet handed over, and its line for the status log (its status line or
+    // that it was cut; empty for none).
+    struct Answered {
+        Pending sent;
+        Pop3Reply reply;
+        QString logLine;
+    };
 
     void enqueue(Pending pending, bool beforeHeld);
     void write(Pending pending);
@@ -160,7 +168,8 @@ private:
     void startBody(const Command &front, QByteArrayView statusLine);
     void keep(const Command &front, QByteArrayView piece);
     void appendText(QByteArrayView piece);
-    void deliverFront();
+    void completeFront();
+    void deliverAnswered();
     void fail(const QString &line);
     void failSocket(int number, const QString &description);
     void answerLater(QObject *receiver, ReplyHandler handler);
@@ -174,6 +183,7 @@ private:
 
     QQueue<Pending> pending;      // sent, reply not yet complete
     QQueue<Pending> held;         // not yet sent: the server takes one command at a time
+    QQueue<Answered> answered;    // complete, not yet handed over
     Partial partial;
     QByteArray outgoing;          // commands not yet written
     bool flushQueued = false;

@@ -6,6 +6,7 @@
 #include "stores/settingsstore.h"
 #include "platform/tabstrip.h"
 #include "platform/textview.h"
+#include "app/quillboxapp.h"
 #include "window/frmquillbox.h"
 
 #include <QCheckBox>
@@ -31,8 +32,9 @@ class AccountSettingsTest : public QObject
         QString iniPath = dir.filePath(QStringLiteral("Quillbox.ini"));
         std::unique_ptr<SettingsStore> store = std::make_unique<SettingsStore>(iniPath);
         MemorySecretStore secrets;
-        modQuillbox settings;
-        std::unique_ptr<frmQuillbox> window;
+        std::unique_ptr<QuillboxApp> app;
+        frmQuillbox *window = nullptr;
+        const modQuillbox &settings() const { return app->accountSettings(); }
 
         void stored(const QString &section, const QString &key, const QString &value)
         {
@@ -54,22 +56,25 @@ class AccountSettingsTest : public QObject
         }
         frmQuillbox &open()
         {
-            window = std::make_unique<frmQuillbox>(settings, *store, secrets);
+            app = std::make_unique<QuillboxApp>(*store, secrets);
+            window = &app->window();
             window->show();
-            QApplication::setActiveWindow(window.get());
-            if (!QTest::qWaitForWindowActive(window.get()))
+            QApplication::setActiveWindow(window);
+            if (!QTest::qWaitForWindowActive(window))
                 qWarning("window did not become active");
             return *window;
         }
         // A new run of the program: a fresh store on the same file, a fresh window.
         frmQuillbox &restart()
         {
-            window.reset();
+            app.reset();
+            window = nullptr;
             store = std::make_unique<SettingsStore>(iniPath);
-            settings = modQuillbox();
             return open();
         }
         QLineEdit *box(const char *name) { return window->findChild<QLineEdit *>(QLatin1String(name)); }
+        // The mailbox waits for nobody: a test waits here, within a time limit, for its steps to end.
+        void settle() { QTest::qWaitFor([this] { return !app->mailbox().isBusy(); }, 10000); }
         QPushButton *button(const char *name) { return window->findChild<QPushButton *>(QLatin1String(name)); }
         QCheckBox *remember() { return window->findChild<QCheckBox *>(QStringLiteral("chkPersistPW")); }
         QByteArray fileText()
@@ -94,6 +99,7 @@ private slots:
         f.open();
         f.secrets.requests = 0;
         QTest::mouseClick(f.button("cmdConnect"), Qt::LeftButton);
+        f.settle();
         QVERIFY(f.window->findChild<TextView *>(QStringLiteral("txtStatus"))->toPlainText().contains(QStringLiteral("Error")));
         QCOMPARE(f.secrets.requests, 1);
     }
@@ -107,7 +113,7 @@ private slots:
         QVERIFY(f.box("txtPW")->text().isEmpty());
         QCOMPARE(f.remember()->checkState(), Qt::Unchecked);
         QVERIFY(!f.button("cmdSave")->isEnabled());
-        QVERIFY(!f.settings.Configured);
+        QVERIFY(!f.settings().Configured);
     }
 
     void loadFillsPageAndLeavesSaveDisabled()
@@ -119,7 +125,7 @@ private slots:
         QCOMPARE(f.box("txtServer")->text(), QStringLiteral("pop.example.org"));
         QCOMPARE(f.box("txtID")->text(), QStringLiteral("ann"));
         QVERIFY(!f.button("cmdSave")->isEnabled());
-        QVERIFY(!f.settings.Configured);   // no password yet
+        QVERIFY(!f.settings().Configured);   // no password yet
     }
 
     void editsEnableSaveAndSaveDisablesIt_data()
@@ -168,7 +174,7 @@ private slots:
         f.restart();
         QCOMPARE(f.box("txtServer")->text(), QStringLiteral("pop.example.org"));
         QCOMPARE(f.box("txtPW")->text(), QStringLiteral(" secret "));
-        QVERIFY(f.settings.Configured);
+        QVERIFY(f.settings().Configured);
     }
 
     void rememberedPasswordSetting_data()
@@ -225,7 +231,7 @@ private slots:
         f.storedAccount(QStringLiteral("1"));
         f.secrets.secrets.insert(AnnsSlot, QStringLiteral("  "));
         f.open();
-        QVERIFY(f.settings.Configured);
+        QVERIFY(f.settings().Configured);
     }
 
     // Connect with edits that were not saved asks first: Yes saves them and connects with them, No
@@ -254,6 +260,7 @@ private slots:
         f.type("txtID", QStringLiteral("bob"));
         MessageBoxAnswerer answerer(answer);
         QTest::mouseClick(f.button("cmdConnect"), Qt::LeftButton);
+        f.settle();
         QCOMPARE(answerer.seen.size(), 1);
         QVERIFY2(answerer.seen.first().contains(QStringLiteral("not saved")), qPrintable(answerer.seen.first()));
         QCOMPARE(answerer.defaults.value(0), QMessageBox::Yes);
@@ -286,6 +293,7 @@ private slots:
         f.type("txtPW", QStringLiteral("pw"));
         MessageBoxAnswerer answerer(QMessageBox::Yes);
         QTest::mouseClick(f.button("cmdConnect"), Qt::LeftButton);
+        f.settle();
         QCOMPARE(answerer.seen.size(), 1);
         QCOMPARE(f.store->GetSetting(Server, QStringLiteral("Address"), {}), QStringLiteral("127.0.0.1:1"));
         QVERIFY2(f.window->findChild<TextView *>(QStringLiteral("txtStatus"))->toPlainText().contains(
@@ -395,10 +403,10 @@ private slots:
         // From then on a load asks the secret store once, for the account's own slot.
         f.secrets.requests = 0;
         f.window->GetINI();
-        QCOMPARE(f.settings.PW, QStringLiteral("shared-secret"));
+        QCOMPARE(f.settings().PW, QStringLiteral("shared-secret"));
         QCOMPARE(f.secrets.requests, 1);
         f.restart();
-        QCOMPARE(f.settings.PW, QStringLiteral("shared-secret"));
+        QCOMPARE(f.settings().PW, QStringLiteral("shared-secret"));
         QCOMPARE(f.secrets.requests, 2);
     }
 
@@ -474,8 +482,8 @@ private slots:
         f.type("txtID", QStringLiteral("ann"));
         QTest::mouseClick(f.button("cmdSave"), Qt::LeftButton);
         f.window->GetINI();
-        QCOMPARE(f.settings.PW, QStringLiteral("secret2"));
-        QVERIFY(f.settings.Configured);
+        QCOMPARE(f.settings().PW, QStringLiteral("secret2"));
+        QVERIFY(f.settings().Configured);
     }
 
     void unwritableStoreIsReported()

@@ -34,7 +34,7 @@ struct Session : ListeningServer, WindowSession {
         : WindowSession(QStringLiteral("127.0.0.1:%1").arg(server.port()), QStringLiteral("ann"),
                         QStringLiteral("pw"))
     {
-        window->mailboxModel().session().setReplyTimeout(3000);
+        mailbox().setReplyTimeout(3000);
     }
 
     bool buttons(bool connect, bool dc, bool del, bool rset) const
@@ -102,7 +102,7 @@ private slots:
             .send(ScriptedPop3Server::multiline(QStringLiteral("+OK 100 octets"), {QStringLiteral("Subject: Third")}))
             .quit();
         QObject::connect(&s.server, &ScriptedPop3Server::holding, &s.server, [&] {
-            s.click("cmdDC");
+            s.press("cmdDC");
             s.server.release();
         });
         s.click("cmdConnect");
@@ -149,14 +149,14 @@ private slots:
         s.click("cmdConnect");
         s.click("cmdDelete");
         QVERIFY(s.buttons(false, true, false, true));
-        QVERIFY(s.window->mailboxModel().messages().at(1).Deleted);
+        QVERIFY(s.mailbox().messages().at(1).Deleted);
         s.list()->setCurrentRow(1);
         QVERIFY(s.buttons(false, true, true, true));   // an unmarked message can be deleted
         s.list()->setCurrentRow(0);
         QVERIFY(s.buttons(false, true, false, true));
         s.click("cmdRset");
         QVERIFY(s.buttons(false, true, true, false));
-        QVERIFY(!s.window->mailboxModel().messages().at(1).Deleted);
+        QVERIFY(!s.mailbox().messages().at(1).Deleted);
         s.click("cmdDC");
         QVERIFY(s.server.scriptFinished());
         QCOMPARE(s.list()->item(0)->text(), QStringLiteral(" First"));
@@ -170,14 +170,18 @@ private slots:
             .send(ScriptedPop3Server::multiline(QStringLiteral("+OK"), {QStringLiteral("body")}))
             .quit();
         QObject::connect(&s.server, &ScriptedPop3Server::holding, &s.server, [&] {
-            s.click("cmdDelete");
-            s.click("cmdRset");
-            s.doubleClick(2);
-            s.click("cmdConnect");
+            s.press("cmdDelete");
+            s.press("cmdRset");
+            s.doubleClick(2, WindowSession::Then::GoOn);
+            s.press("cmdConnect");
             s.server.release();
         });
         s.click("cmdConnect");
         s.doubleClick(0);
+        // The body is kept, and shown once its message is chosen again: the click during the
+        // wait chose another.
+        QCOMPARE(s.list()->currentRow(), 2);
+        s.select(0);
         QCOMPARE(s.text("txtOutput"), QStringLiteral("+OK\r\nbody\r\n.\r\n"));
         s.click("cmdDC");
         QVERIFY2(s.server.errors().isEmpty(), qPrintable(s.server.errors().join(u'\n')));
@@ -194,10 +198,10 @@ private slots:
         s.server.greeting(QStringLiteral("+OK POP3 server ready"), {QStringLiteral("PIPELINING")})
             .login(QStringLiteral("ann"), QStringLiteral("pw"))
             .reply(QStringLiteral("STAT"), QStringLiteral("+OK 3 3000"))
-            .replyMultiline(QStringLiteral("LIST"), QStringLiteral("+OK"), {QStringLiteral("1 1001"), QStringLiteral("2 1002"), QStringLiteral("3 1003")})
             .replyMultiline(top(1), QStringLiteral("+OK"), headerOf(QStringLiteral("ann@example.org"), QStringLiteral("First")))
             .replyMultiline(top(2), QStringLiteral("+OK"), headerOf(QStringLiteral("bob@example.org"), QStringLiteral("Second")))
             .replyMultiline(top(3), QStringLiteral("+OK"), headerOf(QStringLiteral("cy@example.org"), QStringLiteral("Third")))
+            .replyMultiline(QStringLiteral("LIST"), QStringLiteral("+OK"), {QStringLiteral("1 1001"), QStringLiteral("2 1002"), QStringLiteral("3 1003")})
             .reply(QStringLiteral("DELE 1"), QStringLiteral("+OK")).reply(QStringLiteral("DELE 3"), QStringLiteral("+OK"))
             .reply(QStringLiteral("RSET"), QStringLiteral("+OK"))
             .quit();
@@ -212,7 +216,8 @@ private slots:
         QCOMPARE(s.list()->selectedItems().size(), 2);
         QCOMPARE(s.text("txtFrom"), QStringLiteral(" cy@example.org"));   // the current entry's details
         QTest::keyClick(s.list(), Qt::Key_Delete);
-        QCOMPARE(s.server.receivedLines().mid(s.server.receivedLines().indexOf(top(3)) + 1),
+        s.settle();
+        QCOMPARE(s.server.receivedLines().mid(s.server.receivedLines().indexOf(QStringLiteral("LIST")) + 1),
                  (QStringList{QStringLiteral("DELE 1"), QStringLiteral("DELE 3")}));
         QCOMPARE(s.subjects(), (QStringList{QStringLiteral(" First"), QStringLiteral(" Second"), QStringLiteral(" Third")}));
         for (const int row : {0, 1, 2}) {
@@ -328,11 +333,11 @@ private slots:
             break;
         case Question::QuitBroken:
             // The server takes the QUIT and then neither answers nor closes: the wait runs out of time.
-            s.window->mailboxModel().session().setReplyTimeout(300);
+            s.mailbox().setReplyTimeout(300);
             s.server.conversation(QStringLiteral("S: +OK hi\nC: CAPA\nS: -ERR\nC: USER ann\nS: -ERR who?\nC: QUIT")).hold();
             break;
         case Question::PasswordInTheClear:
-            s.window->mailboxModel().session().setLocalPeerPolicy([](const QHostAddress &) { return false; });
+            s.mailbox().setLocalPeerPolicy([](const QHostAddress &) { return false; });
             s.server.greeting(QStringLiteral("+OK POP3 server ready"), {QStringLiteral("USER")}).quit();
             break;
         }
@@ -355,8 +360,8 @@ private slots:
         s.server.quit();
         s.click("cmdConnect");
         s.window->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!s.window->isVisible(), 5000);
         QCOMPARE(s.server.receivedLines().last(), QStringLiteral("QUIT"));
-        QVERIFY(!s.window->isVisible());
         QVERIFY(s.server.scriptFinished());
     }
 
@@ -382,7 +387,7 @@ private slots:
     {
         Session s;
         s.server.hold();   // no greeting
-        const WhenReady close([&] { return s.server.isClientConnected() && s.window->mailboxModel().session().isWaiting(); },
+        const WhenReady close([&] { return s.server.isClientConnected() && s.mailbox().isWaiting(); },
                               [&] { s.window->close(); });
         s.click("cmdConnect");
         QVERIFY(close.done());

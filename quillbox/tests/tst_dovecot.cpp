@@ -105,7 +105,7 @@ void tst_Dovecot::sessionListsRetrievesAndDeletes()
 
     s.select(1);
     s.click("cmdDelete");
-    QVERIFY(s.window->mailboxModel().messages().at(2).Deleted);
+    QVERIFY(s.mailbox().messages().at(2).Deleted);
     QVERIFY(s.log().endsWith(u"+OK Marked to be deleted.\r\n"_s));
     QCOMPARE(box.server.messageFiles(), box.names);   // nothing goes before QUIT
 
@@ -194,12 +194,13 @@ void tst_Dovecot::marksOutliveALostConnection()
     QTest::mouseClick(s.list()->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       s.list()->visualItemRect(s.list()->item(2)).center());
     QTest::keyClick(s.list(), Qt::Key_Delete);
+    s.settle();
     QVERIFY(s.log().endsWith(u"+OK Marked to be deleted.\r\n+OK Marked to be deleted.\r\n"_s));
     QVERIFY(s.list()->item(0)->font().strikeOut() && !s.list()->item(1)->font().strikeOut()
             && s.list()->item(2)->font().strikeOut());
 
-    s.window->mailboxModel().session().socket().Abort();
-    s.doubleClick(1);   // the body cannot be asked for on the lost connection
+    // Dovecot drops the link; the marks are carried out on a new connection.
+    QVERIFY(box.server.dropSessions());
     QTRY_VERIFY2_WITH_TIMEOUT(s.log().contains(u"***Quillbox: Deleted on a new connection: "_s), qPrintable(s.log()),
                               commitTimeoutMs);
     QVERIFY2(s.log().endsWith(u"***Quillbox: Deleted on a new connection: 1 (%1), 3 (%2)"_s
@@ -221,8 +222,8 @@ void tst_Dovecot::readableViewAndSaving()
     server.addMessage(message);
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     WindowSession s(u"127.0.0.1:%1"_s.arg(server.port()), server.user(), server.password());
-    QApplication::setActiveWindow(s.window.get());
-    QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+    QApplication::setActiveWindow(s.window);
+    QVERIFY(QTest::qWaitForWindowActive(s.window));
     s.click("cmdConnect");
     QVERIFY2(s.connected(), qPrintable(s.log()));
     s.doubleClick(0);
@@ -242,7 +243,7 @@ void tst_Dovecot::readableViewAndSaving()
     QVERIFY(QDir(out.path()).mkdir(u"attachments"_s));
     {
         FileDialogAnswerer choose(out.filePath(u"saved.eml"_s));
-        QTest::keySequence(s.window.get(), QKeySequence::Save);
+        QTest::keySequence(s.window, QKeySequence::Save);
         QCOMPARE(choose.seen, QStringList{u"Save Message"_s});
     }
     QFile saved(out.filePath(u"saved.eml"_s));
@@ -251,11 +252,11 @@ void tst_Dovecot::readableViewAndSaving()
 
     const QString folder = out.filePath(u"attachments"_s);
     // The offscreen platform gives the focus back to no window once the dialog is gone.
-    QApplication::setActiveWindow(s.window.get());
-    QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+    QApplication::setActiveWindow(s.window);
+    QVERIFY(QTest::qWaitForWindowActive(s.window));
     {
         FileDialogAnswerer choose(folder);
-        QTest::keySequence(s.window.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+        QTest::keySequence(s.window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
         QCOMPARE(choose.seen, QStringList{u"Save Attachments Into"_s});
     }
     QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),

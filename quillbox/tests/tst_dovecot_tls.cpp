@@ -117,7 +117,7 @@ void tst_DovecotTls::sessionWithTrustedAuthority()
     TlsMailbox box(files[Certificate::ForThisHost]);
     QVERIFY2(box.server.start(), qPrintable(box.server.errorString()));
     WindowSession s(box.address(), box.server.user(), box.server.password());
-    s.window->mailboxModel().session().socket().setCaCertificates(certificates.authorityCertificates());
+    s.mailbox().setCaCertificates(certificates.authorityCertificates());
     MessageBoxAnswerer answerer(QMessageBox::No);
 
     s.click("cmdConnect");
@@ -167,7 +167,7 @@ void tst_DovecotTls::refusedCertificateSendsNothing()
     QVERIFY2(box.server.start(), qPrintable(box.server.errorString()));
     WindowSession s(box.address(), box.server.user(), box.server.password());
     if (trustAuthority)
-        s.window->mailboxModel().session().socket().setCaCertificates(certificates.authorityCertificates());
+        s.mailbox().setCaCertificates(certificates.authorityCertificates());
     MessageBoxAnswerer answerer(QMessageBox::No);
 
     s.click("cmdConnect");
@@ -264,7 +264,7 @@ void tst_DovecotTls::stlsUpgrade()
     const QString plainServer = u"127.0.0.1:%1"_s.arg(box.server.port());
     WindowSession s(plainServer, box.server.user(), box.server.password());
     if (trustAuthority)
-        s.window->mailboxModel().session().socket().setCaCertificates(certificates.authorityCertificates());
+        s.mailbox().setCaCertificates(certificates.authorityCertificates());
     MessageBoxAnswerer answerer(answer);
 
     s.click("cmdConnect");
@@ -280,7 +280,7 @@ void tst_DovecotTls::stlsUpgrade()
         QVERIFY2(s.log().section(u"\r\n"_s, 2).startsWith(failure), qPrintable(s.log()));
         QVERIFY(!s.log().section(u"\r\n"_s, 2).contains(u'\n'));
         QVERIFY(s.disconnected());
-        QVERIFY(!s.window->mailboxModel().session().isConnected());
+        QVERIFY(!s.mailbox().isConnected());
         QCOMPARE(pin, QString());
         // Dovecot saw the connection end in the handshake, with no user named.
         QTRY_VERIFY2_WITH_TIMEOUT(box.server.logText().contains(u"(no auth attempts"_s),
@@ -292,7 +292,7 @@ void tst_DovecotTls::stlsUpgrade()
         return;
     }
     QVERIFY2(s.connected(), qPrintable(s.log()));
-    QVERIFY(s.window->mailboxModel().session().isEncrypted());
+    QVERIFY(s.mailbox().isEncrypted());
     QCOMPARE(s.subjects(), listed({0, 1}));
     QCOMPARE(hexDigits(pin), trustAuthority ? QString() : fingerprint(files[certificate]));
     s.click("cmdDC");

@@ -2,6 +2,7 @@
 // settings file. Run inside a private D-Bus session with a Secret Service of its own.
 #include "stores/keychainsecretstore.h"
 #include "stores/settingsstore.h"
+#include "app/quillboxapp.h"
 #include "window/frmquillbox.h"
 
 #include <QCheckBox>
@@ -34,8 +35,8 @@ private slots:
         const QString slot = QStringLiteral("ann@pop.example.org:110");
         {
             SettingsStore store(ini);
-            modQuillbox settings;
-            frmQuillbox window(settings, store, secrets);
+            QuillboxApp quillbox(store, secrets);
+            frmQuillbox &window = quillbox.window();
             window.findChild<QLineEdit *>(QStringLiteral("txtServer"))->setText(QStringLiteral("pop.example.org"));
             window.findChild<QLineEdit *>(QStringLiteral("txtID"))->setText(QStringLiteral("ann"));
             window.findChild<QLineEdit *>(QStringLiteral("txtPW"))->setText(password);
@@ -55,8 +56,9 @@ private slots:
 
         // The next run loads it back from the secret store; turning remembering off forgets it.
         SettingsStore store(ini);
-        modQuillbox settings;
-        frmQuillbox window(settings, store, secrets);
+        QuillboxApp quillbox(store, secrets);
+        frmQuillbox &window = quillbox.window();
+        const modQuillbox &settings = quillbox.accountSettings();
         QCOMPARE(window.findChild<QLineEdit *>(QStringLiteral("txtPW"))->text(), password);
         QVERIFY(settings.Configured);
         window.findChild<QCheckBox *>(QStringLiteral("chkPersistPW"))->setCheckState(Qt::Unchecked);
@@ -75,9 +77,8 @@ private slots:
         store.SaveSetting(QStringLiteral("User"), QStringLiteral("PersistPW"), QStringLiteral("1"));
         QVERIFY(!store.Flush());
 
-        modQuillbox settings;
-        frmQuillbox window(settings, store, secrets);
-        QCOMPARE(settings.PW, password);
+        QuillboxApp quillbox(store, secrets);
+        QCOMPARE(quillbox.accountSettings().PW, password);
         const SecretStore::ReadResult moved = secrets.readSecret(QStringLiteral("bob@pop.example.net:110"));
         QCOMPARE(moved.status, SecretStore::Status::Found);
         QCOMPARE(moved.secret, password);

@@ -6,6 +6,8 @@
 #include "support/mailboxsession.h"
 #include "support/whenready.h"
 
+#include "mailbox/listingjob.h"
+
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTest>
@@ -134,7 +136,7 @@ private slots:
         QCOMPARE(s.entry(3).Bytes, 1003);
         QCOMPARE(s.log, u"+OK POP3 server ready\r\n+OK\r\n+OK Logged in.\r\n+OK 3 3000\r\n"_s);
 
-        s.mailbox.disconnectFromServer();
+        s.disconnect();
         QVERIFY(s.server.scriptFinished());
         QVERIFY2(s.server.errors().isEmpty(), qPrintable(s.server.errors().join(u'\n')));
         QVERIFY(s.log.endsWith(u"+OK 3 3000\r\n+OK Bye\r\n"_s));
@@ -157,7 +159,7 @@ private slots:
         QCOMPARE(s.server.receivedLines(), (loggedIn + QStringList{u"STAT"_s, top(1), u"LIST"_s, top(2)}));
         QCOMPARE(s.entry(1).Bytes, 300);
         QCOMPARE(s.entry(2).Bytes, 400);
-        s.mailbox.disconnectFromServer();
+        s.disconnect();
         QVERIFY(s.server.scriptFinished());
     }
 
@@ -270,7 +272,7 @@ private slots:
         QCOMPARE(s.entries(), 0);
         QVERIFY(s.listed.isEmpty());
         QCOMPARE(s.state(), Mailbox::State::Disconnected);
-        QVERIFY(!s.mailbox.session().isConnected());
+        QVERIFY(!s.mailbox.isConnected());
     }
 
     void refusedConnectionIsLoggedAndConnectComesBack()
@@ -362,14 +364,12 @@ private slots:
         MailboxSession s;
         s.server.greeting(u"+OK POP3 server ready"_s, pipelining ? QStringList{u"PIPELINING"_s} : QStringList{u"TOP"_s})
             .login(u"ann"_s, u"pw"_s).reply(u"STAT"_s, u"+OK 2000000000 1"_s);
-        if (pipelining)
-            s.server.reply(u"LIST"_s, u"-ERR not now"_s);
         // Pipelined, what was in flight when the mailbox gave up is answered too.
-        const int answered = pipelining ? 256 : Mailbox::RefusalsBeforeGivingUp;
+        const int answered = pipelining ? ListingJob::FirstFlight : ListingJob::RefusalsBeforeGivingUp;
         for (int n = 1; n <= answered; ++n)
             s.server.reply(top(n), u"-ERR no such message"_s);
         s.server.quit();
-        QVERIFY2(s.open(), qPrintable(QString(s.log).remove(u"-ERR no such message\r\n"_s) + s.server.errors().join(u'|')));
+        QVERIFY2(s.open(), qPrintable(QString(s.log).remove(u"-ERR no such message\r\n"_s) + s.server.errors().join(u'|') + QString::number(s.entries()) + u" "_s + QString::number(s.server.receivedLines().size())));
         QCOMPARE(s.entries(), answered);
         // No header was asked for beyond those answered: the claim of two thousand million is not
         // followed.
@@ -379,8 +379,8 @@ private slots:
         QCOMPARE(s.log.count(u"-ERR no such message\r\n"_s), answered);
         QVERIFY(s.log.contains(u"***Quillbox: The server refused %1 headers in a row; it does not hold the 2000000000 "
                                 "messages it counted, so the listing stops at %2"_s
-                                    .arg(Mailbox::RefusalsBeforeGivingUp).arg(answered)));
-        s.mailbox.disconnectFromServer();
+                                    .arg(ListingJob::RefusalsBeforeGivingUp).arg(answered)));
+        s.disconnect();
         QVERIFY(s.server.scriptFinished());
     }
 
@@ -406,10 +406,11 @@ private slots:
             if (n == 1 && !late)
                 replies += stray;
         }
+        // The headers carry no size, so LIST follows the first.
         s.server.greeting(u"+OK POP3 server ready"_s, {u"PIPELINING"_s}).login(u"ann"_s, u"pw"_s)
             .reply(u"STAT"_s, u"+OK 3 300"_s)
-            .replyMultiline(u"LIST"_s, u"+OK"_s, {u"1 100"_s, u"2 100"_s, u"3 100"_s})
-            .expect(top(1)).expect(top(2)).expect(top(3)).send(replies);
+            .expect(top(1)).expect(top(2)).expect(top(3)).send(replies)
+            .replyMultiline(u"LIST"_s, u"+OK"_s, {u"1 100"_s, u"2 100"_s, u"3 100"_s});
         if (late) {
             s.server.reply(u"DELE 2"_s, u"+OK"_s).hold().send(stray);
         } else {
@@ -429,11 +430,11 @@ private slots:
             QCOMPARE(s.entries(), 3);
             QCOMPARE(s.entry(2).Subject, u" Second"_s);
             QCOMPARE(s.entry(3).Subject, u" Third"_s);
-            s.mailbox.disconnectFromServer();
+            s.disconnect();
             QVERIFY(s.server.scriptFinished());
             return;
         }
-        QVERIFY(s.mailbox.markForDeletion({2}));
+        QVERIFY(s.mark({2}));
         s.server.release();
         QTRY_COMPARE(s.state(), Mailbox::State::Disconnected);
         QVERIFY2(s.log.endsWith(u"***Quillbox: The server sent a reply that no command asked for, so the list may show "
@@ -450,7 +451,7 @@ private slots:
         s.server.greeting(u"+OK POP3 server ready"_s, {u"PIPELINING"_s}).login(u"ann"_s, u"pw"_s)
             .reply(u"STAT"_s, u"+OK 1 100"_s).replyMultiline(top(1), u"+OK 100 octets"_s, headerOf(u"Only"_s)).quit();
         QVERIFY2(s.open(), qPrintable(s.log));
-        s.mailbox.disconnectFromServer();
+        s.disconnect();
         QVERIFY(s.server.scriptFinished());
     }
 
@@ -473,7 +474,7 @@ private slots:
         QCOMPARE(s.entry(2).Bytes, 7);
         QVERIFY(s.entry(2).HeaderRefused.isEmpty());
         QVERIFY(s.log.endsWith(u"-ERR no such message\r\n"_s));
-        s.mailbox.disconnectFromServer();
+        s.disconnect();
         QVERIFY(s.server.scriptFinished());
     }
 
@@ -495,7 +496,7 @@ private slots:
         threeMessages(s.server);
         s.server.reply(command, u"-ERR not now"_s).quit(u"+OK Bye"_s);
         QVERIFY2(s.open(), qPrintable(s.log));
-        QVERIFY(!(reset ? s.mailbox.resetMarks() : s.mailbox.markForDeletion({1})));
+        QVERIFY(!(reset ? s.reset() : s.mark({1})));
         QCOMPARE(s.server.receivedLines().mid(7), (QStringList{command, u"QUIT"_s}));
         QVERIFY(s.server.scriptFinished());
         QVERIFY2(s.log.endsWith(u"-ERR not now\r\n+OK Bye\r\n"_s + failure), qPrintable(s.log));
@@ -522,9 +523,9 @@ private slots:
             held = true;
             s.mailbox.disconnectFromServer();   // remembered while the reply is awaited
             // Message 1 is listed: only the step under way stands in the way of these.
-            deleteTaken = s.mailbox.markForDeletion({1});
-            resetTaken = s.mailbox.resetMarks();
-            connectTaken = s.mailbox.open(s.account) != Mailbox::Opened::Failed;
+            deleteTaken = s.mailbox.markForDeletion({1}) != nullptr;
+            resetTaken = s.mailbox.resetMarks() != nullptr;
+            connectTaken = s.mailbox.open(s.account) != nullptr;
             s.server.release();
         });
         QVERIFY(!s.open());
@@ -552,7 +553,7 @@ private slots:
     {
         QFETCH(bool, closeAnyway);
         MailboxSession s;
-        s.mailbox.session().setReplyTimeout(300);
+        s.mailbox.setReplyTimeout(300);
         s.server.conversation(u"S: +OK hi\nC: CAPA\nS: -ERR\nC: USER ann\nS: -ERR who?\nC: QUIT"_s).hold();
         s.questions.closeAnywayAnswer = closeAnyway;
         QVERIFY(!s.open());
@@ -568,7 +569,7 @@ private slots:
         }
         QCOMPARE(s.state(), Mailbox::State::LoggingIn);
         QVERIFY(!s.mailbox.canConnect());
-        s.mailbox.disconnectFromServer();
+        s.disconnect();
         QCOMPARE(s.state(), Mailbox::State::Disconnected);
         QCOMPARE(s.server.receivedLines(), sent);
         QCOMPARE(s.questions.asked.size(), 1);
@@ -598,22 +599,19 @@ private slots:
         s.server.greeting(u"+OK POP3 server ready"_s, capabilities)
             .login(u"ann"_s, u"pw"_s)
             .reply(u"STAT"_s, u"+OK 5 5000"_s);
-        // Pipelined, the sizes and the unique ids go out with STAT.
-        if (pipelining)
-            s.server.replyMultiline(u"LIST"_s, u"+OK 5 messages"_s,
-                                    {u"1 1001"_s, u"2 1002"_s, u"3 1003"_s, u"4 1004"_s, u"5 6000000"_s})
-                .replyMultiline(u"UIDL"_s, u"+OK"_s, {u"1 a1"_s, u"2 a2"_s, u"3 a3"_s, u"4 a4"_s, u"5 a5"_s});
         s.server.replyMultiline(top(1), u"+OK 1001 octets"_s, headerOf(u"First"_s))
             .reply(top(2), u"-ERR no such message"_s)
             .expect(top(3)).hold()
             .send(ScriptedPop3Server::multiline(u"+OK 1003 octets"_s, headerOf(u"Third"_s)));
+        // Pipelined, the unique ids go out with the last header.
         if (pipelining)
             s.server.reply(top(4), u"-ERR message 4 is gone"_s)
                 .replyMultiline(top(5), u"+OK 6000000 octets"_s,
-                                headerOf(u"Fifth"_s) + QStringList(1300, QString(4000, u'y')));
+                                headerOf(u"Fifth"_s) + QStringList(1300, QString(4000, u'y')))
+                .replyMultiline(u"UIDL"_s, u"+OK"_s, {u"1 a1"_s, u"2 a2"_s, u"3 a3"_s, u"4 a4"_s, u"5 a5"_s});
         s.server.quit();
         const WhenReady disconnect(
-            [&] { return s.server.isHolding() && s.entries() == 2 && s.mailbox.session().isWaiting(); },
+            [&] { return s.server.isHolding() && s.entries() == 2 && s.mailbox.isWaiting(); },
             [&] {
                 s.mailbox.disconnectFromServer();
                 s.server.release();
@@ -685,13 +683,13 @@ private slots:
         MailboxSession s;
         // Short enough that a byte every 20 ms soon runs past the deadline, long enough that the
         // data never seems to stop.
-        s.mailbox.session().setReplyTimeout(1000);
+        s.mailbox.setReplyTimeout(1000);
         playHostile(kind, s.server);
 
         const bool opened = s.open();
         if (failsInBody(kind)) {
             QVERIFY2(opened, qPrintable(s.log));
-            QVERIFY(!s.mailbox.retrieve(1));
+            QVERIFY(!s.retrieve(1));
             QCOMPARE(s.server.receivedLines().last(), u"RETR 1"_s);
         }
         for (const QString &line : logged)
@@ -711,7 +709,7 @@ private slots:
             QVERIFY(s.entry(1).Subject.startsWith(u" zzzz"_s));
 
         if (stillConnected)
-            s.mailbox.disconnectFromServer();
+            s.disconnect();
         QCOMPARE(s.state(), Mailbox::State::Disconnected);
         QTRY_VERIFY_WITH_TIMEOUT(!s.server.isClientConnected(), 2000);
         QVERIFY2(s.server.errors().isEmpty(), qPrintable(s.server.errors().join(u'\n')));
@@ -744,7 +742,7 @@ private slots:
         QFETCH(bool, stlsRefused);
         QFETCH(bool, answer);
         MailboxSession s;
-        s.mailbox.session().setLocalPeerPolicy([](const QHostAddress &) { return false; });
+        s.mailbox.setLocalPeerPolicy([](const QHostAddress &) { return false; });
         s.questions.sendUnencryptedAnswer = answer;
         QStringList sent{u"CAPA"_s};
         if (stlsRefused)
@@ -852,7 +850,7 @@ private slots:
                          [&](qint32, qint64 received) { bodyArriving = bodyArriving || received > 0; });
         const WhenReady disconnect(
             [&] {
-                return s.server.isHolding() && s.server.isClientConnected() && s.mailbox.session().isWaiting()
+                return s.server.isHolding() && s.server.isClientConnected() && s.mailbox.isWaiting()
                     && (wait != Wait::Body || bodyArriving);
             },
             [&] {
@@ -864,14 +862,14 @@ private slots:
         const bool opened = s.open();
         if (wait == Wait::Body) {
             QVERIFY2(opened, qPrintable(s.log));
-            QCOMPARE(s.mailbox.retrieve(1), replyWithinGrace);
+            QCOMPARE(s.retrieve(1), replyWithinGrace);
         }
         QVERIFY(disconnect.done());
         // A Stop before the listing is no failure: the window leaves the page in front alone.
         QCOMPARE(s.opened, wait == Wait::Body ? Mailbox::Opened::Listed : Mailbox::Opened::Stopped);
         QCOMPARE(s.server.receivedLines(), sent);
         QCOMPARE(s.state(), Mailbox::State::Disconnected);
-        QVERIFY(!s.mailbox.session().isConnected());
+        QVERIFY(!s.mailbox.isConnected());
         QTRY_VERIFY_WITH_TIMEOUT(!s.server.isClientConnected(), 2000);
         if (replyWithinGrace) {
             QVERIFY2(s.log.endsWith(u"+OK Bye\r\n"_s), qPrintable(s.log));
@@ -917,12 +915,9 @@ private slots:
         const QStringList ids{u"1 id-a"_s, u"2 id-b"_s, u"3 id-c"_s};
         s.server.greeting(u"+OK POP3 server ready"_s, capabilities).login(u"ann"_s, u"pw"_s)
             .reply(u"STAT"_s, u"+OK 3 3000"_s);
-        if (pipelining)
-            s.server.replyMultiline(u"LIST"_s, u"+OK"_s, {u"1 1001"_s, u"2 1002"_s, u"3 1003"_s})
-                .replyMultiline(u"UIDL"_s, u"+OK"_s, ids);
         for (const auto &[n, subject] : {std::pair{1, u"First"_s}, std::pair{2, u"Second"_s}, std::pair{3, u"Third"_s}})
             s.server.replyMultiline(top(n), u"+OK 100%1 octets"_s.arg(n), header(u"a@example.org"_s, subject, u"d"_s));
-        if (!pipelining && afterwards != Afterwards::NoUniqueIds)
+        if (afterwards != Afterwards::NoUniqueIds)
             s.server.replyMultiline(u"UIDL"_s, u"+OK"_s, ids);
         s.server.reply(u"DELE 1"_s, u"+OK"_s).reply(u"DELE 3"_s, u"+OK"_s)
             // A body that never comes: the Stop drops the connection without a QUIT.
@@ -942,9 +937,9 @@ private slots:
         }
 
         QVERIFY2(s.open(), qPrintable(s.log));
-        QVERIFY(s.mailbox.markForDeletion({1, 3}));
+        QVERIFY(s.mark({1, 3}));
         QVERIFY(s.entry(1).Deleted && s.entry(3).Deleted);
-        const WhenReady stop([&] { return s.server.isHolding() && s.mailbox.session().isWaiting(); }, [&] {
+        const WhenReady stop([&] { return s.server.isHolding() && s.mailbox.isWaiting(); }, [&] {
             if (closing == Closing::InsteadOfDisconnect)
                 s.mailbox.close();
             else
@@ -960,12 +955,18 @@ private slots:
         // The first connection is gone: the script goes on with the second.
         const WhenReady dropped([&] { return stop.done() && (!s.server.isClientConnected() || s.server.connectionCount() > 1); },
                                 [&] { s.server.release(); });
-        QVERIFY(!s.mailbox.retrieve(2));
+        int closed = 0;
+        bool finishedWhenClosed = false;
+        connect(&s.mailbox, &Mailbox::closed, this, [&] {
+            ++closed;
+            finishedWhenClosed = s.server.scriptFinished();
+        });
+        QVERIFY(!s.retrieve(2));
         QVERIFY(stop.done());
         QVERIFY(s.log.contains(u"***Quillbox: Stopped: the connection was closed without waiting for the server"_s));
         if (closing == Closing::InsteadOfDisconnect) {
-            s.mailbox.close();   // as the window does once the step under way has returned
-            QVERIFY2(s.server.scriptFinished(), "closing carries the marks out before it returns");
+            QTRY_COMPARE_WITH_TIMEOUT(closed, 1, 10000);
+            QVERIFY2(finishedWhenClosed, "closing carries the marks out before it is done");
         }
         QTRY_VERIFY2_WITH_TIMEOUT(dropped.done() && s.server.scriptFinished() && !s.mailbox.isBusy(),
                                   qPrintable(s.log + u"\n"_s + s.server.receivedLines().join(u'|') + u"\n"_s + s.server.errors().join(u'|')), 10000);

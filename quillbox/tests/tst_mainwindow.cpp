@@ -4,6 +4,7 @@
 #include "stores/settingsstore.h"
 #include "platform/tabstrip.h"
 #include "platform/textview.h"
+#include "app/quillboxapp.h"
 #include "window/frmquillbox.h"
 
 #include <QCheckBox>
@@ -23,16 +24,17 @@ class MainWindowTest : public QObject
         QTemporaryDir dir;
         SettingsStore store{dir.filePath(QStringLiteral("Quillbox.ini"))};
         MemorySecretStore secrets;
-        modQuillbox settings;
-        std::unique_ptr<frmQuillbox> window;
+        std::unique_ptr<QuillboxApp> app;
+        frmQuillbox *window = nullptr;
 
         frmQuillbox &open()
         {
-            window = std::make_unique<frmQuillbox>(settings, store, secrets);
+            app = std::make_unique<QuillboxApp>(store, secrets);
+            window = &app->window();
             window->show();
             window->activateWindow();
-            QApplication::setActiveWindow(window.get());
-            if (!QTest::qWaitForWindowActive(window.get()))
+            QApplication::setActiveWindow(window);
+            if (!QTest::qWaitForWindowActive(window))
                 qWarning("window did not become active");
             return *window;
         }

@@ -5,7 +5,8 @@
 using namespace Qt::StringLiterals;
 
 using MessageSizes = QHash<qint32, qint32>;
-using UniqueIds = QHash<qint32, QByteArray>;
+using Identified = QHash<qint32, QByteArray>;
+using Doubts = QHash<qint32, UniqueIds::Doubt>;
 using Count = std::optional<qint32>;
 
 class TestReplyFields : public QObject
@@ -159,28 +160,54 @@ void TestReplyFields::listSizes()
     QCOMPARE(::listSizes(reply), expected);
 }
 
+// Each id is read whole; only an id that is well formed and given to no other message finds its
+// message again beyond doubt.
 void TestReplyFields::uniqueIds_data()
 {
+    using Doubt = UniqueIds::Doubt;
     QTest::addColumn<QByteArray>("reply");
-    QTest::addColumn<UniqueIds>("expected");
+    QTest::addColumn<Identified>("identified");
+    QTest::addColumn<Doubts>("doubts");
 
     QTest::newRow("Dovecot's ids")
         << "+OK\r\n1 00000001653a1c2e\r\n2 00000002653a1c2e\r\n.\r\n"_ba
-        << UniqueIds{{1, "00000001653a1c2e"_ba}, {2, "00000002653a1c2e"_ba}};
-    QTest::newRow("every printable character") << "+OK\r\n3 !~\"<>\r\n.\r\n"_ba << UniqueIds{{3, "!~\"<>"_ba}};
-    QTest::newRow("the longest id") << "+OK\r\n1 " + QByteArray(70, 'x') + "\r\n.\r\n" << UniqueIds{{1, QByteArray(70, 'x')}};
-    QTest::newRow("too long an id is no id") << "+OK\r\n1 " + QByteArray(71, 'x') + "\r\n.\r\n" << UniqueIds();
-    QTest::newRow("8-bit and control characters are no id")
-        << "+OK\r\n1 a\xC3\xA9\r\n2 b\x01\r\n3 c\r\n.\r\n"_ba << UniqueIds{{3, "c"_ba}};
-    QTest::newRow("unreadable numbers are skipped") << "+OK\r\nx a\r\n0 b\r\n-1 c\r\n.\r\n"_ba << UniqueIds();
-    QTest::newRow("nothing after the closing line counts") << "+OK\r\n1 a\r\n.\r\n2 b\r\n"_ba << UniqueIds{{1, "a"_ba}};
+        << Identified{{1, "00000001653a1c2e"_ba}, {2, "00000002653a1c2e"_ba}} << Doubts();
+    QTest::newRow("every printable character") << "+OK\r\n3 !~\"<>\r\n.\r\n"_ba << Identified{{3, "!~\"<>"_ba}}
+                                                << Doubts();
+    QTest::newRow("the longest id") << "+OK\r\n1 " + QByteArray(70, 'x') + "\r\n.\r\n" << Identified{{1, QByteArray(70, 'x')}}
+                                    << Doubts();
+    QTest::newRow("too long an id") << "+OK\r\n1 " + QByteArray(71, 'x') + "\r\n.\r\n" << Identified()
+                                    << Doubts{{1, Doubt::Malformed}};
+    QTest::newRow("8-bit and control characters")
+        << "+OK\r\n1 a\xC3\xA9\r\n2 b\x01\r\n3 c\r\n.\r\n"_ba << Identified{{3, "c"_ba}}
+        << Doubts{{1, Doubt::Malformed}, {2, Doubt::Malformed}};
+    QTest::newRow("ids that differ after a blank are two ids, and neither is well formed")
+        << "+OK\r\n1 shared a\r\n2 shared b\r\n3 shared\r\n.\r\n"_ba << Identified{{3, "shared"_ba}}
+        << Doubts{{1, Doubt::Malformed}, {2, Doubt::Malformed}};
+    QTest::newRow("an id given twice finds neither message")
+        << "+OK\r\n1 same\r\n2 other\r\n4 same\r\n.\r\n"_ba << Identified{{2, "other"_ba}}
+        << Doubts{{1, Doubt::Repeated}, {4, Doubt::Repeated}, {3, Doubt::Missing}};
+    QTest::newRow("unreadable numbers are skipped") << "+OK\r\nx a\r\n0 b\r\n-1 c\r\n.\r\n"_ba << Identified()
+                                                    << Doubts();
+    QTest::newRow("nothing after the closing line counts") << "+OK\r\n1 a\r\n.\r\n2 b\r\n"_ba
+                                                           << Identified{{1, "a"_ba}} << Doubts{{2, Doubt::Missing}};
 }
 
 void TestReplyFields::uniqueIds()
 {
     QFETCH(QByteArray, reply);
-    QFETCH(UniqueIds, expected);
-    QCOMPARE(::uniqueIds(reply), expected);
+    QFETCH(Identified, identified);
+    QFETCH(Doubts, doubts);
+    const UniqueIds ids = ::uniqueIds(reply);
+    Identified found;
+    for (auto it = ids.byNumber.cbegin(); it != ids.byNumber.cend(); ++it) {
+        if (ids.identifies(it.key()))
+            found.insert(it.key(), it.value());
+    }
+    QCOMPARE(found, identified);
+    QCOMPARE(ids.numbersById().size(), identified.size());
+    for (auto it = doubts.cbegin(); it != doubts.cend(); ++it)
+        QCOMPARE(ids.doubtAbout(it.key()), it.value());
 }
 
 QTEST_APPLESS_MAIN(TestReplyFields)

@@ -1,5 +1,6 @@
 // The session alone, against the scripted server: replies cut anywhere on the way, pipelined
-// replies handed back in order, bodies decoded across deliveries, and the ways a conversation ends.
+// replies handed back in order, commands held back for a server that takes one at a time, bodies
+// decoded across deliveries, and the ways a conversation ends.
 #include "support/scriptedpop3server.h"
 
 #include "session/pop3session.h"
@@ -8,17 +9,26 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The session and its server, with every piece the session logs.
+// The session and its server, with every piece the session logs. The session waits for nobody;
+// the test does: each command's reply is kept when it comes, and next() waits for the oldest one,
+// so that a test reads like the conversation.
 struct Conversation {
+    static constexpr int waitMs = 10000;
+
     ScriptedPop3Server server;
     Pop3Session session;
     QStringList log;
+    QObject receiver;
+    QList<std::shared_ptr<std::optional<Pop3Reply>>> replies;   // in the order the commands went out
+    QStringList answeredInOrder;                                // their command lines, as answered
 
     Conversation()
     {
@@ -31,6 +41,38 @@ struct Conversation {
     }
 
     QString address() const { return u"127.0.0.1:%1"_s.arg(server.port()); }
+
+    Pop3Session::ReplyHandler keeper()
+    {
+        auto slot = std::make_shared<std::optional<Pop3Reply>>();
+        replies << slot;
+        return [this, slot](const Pop3Reply &reply) {
+            *slot = reply;
+            answeredInOrder << reply.commandLine;
+        };
+    }
+    void open() { session.open(address(), &receiver, keeper()); }
+    void send(Pop3Command command, const QString &line, Pop3Session::Shape shape)
+    {
+        session.send({command, line, shape}, &receiver, keeper());
+    }
+    void quit() { session.quit(&receiver, keeper()); }
+    // The reply to the oldest command not yet taken; a broken one when none comes in time.
+    Pop3Reply next()
+    {
+        if (replies.isEmpty() || !QTest::qWaitFor([&] { return replies.first()->has_value(); }, waitMs))
+            return {};
+        return replies.takeFirst()->value();
+    }
+    Pop3Reply exchange(Pop3Command command, const QString &line, Pop3Session::Shape shape)
+    {
+        send(command, line, shape);
+        return next();
+    }
+    qsizetype unanswered() const
+    {
+        return std::count_if(replies.cbegin(), replies.cend(), [](const auto &slot) { return !slot->has_value(); });
+    }
 
     // The server sends each piece only once the session has read the one before, so every piece
     // is a delivery of its own. Returns the spy that counts the deliveries.
@@ -50,8 +92,10 @@ struct Conversation {
     bool greeted()
     {
         server.sendLine(u"+OK ready"_s);
-        const bool ok = session.open(address()).ok();
+        open();
+        const bool ok = next().ok();
         log.clear();
+        answeredInOrder.clear();
         return ok;
     }
 };
@@ -102,7 +146,8 @@ private slots:
         const auto deliveries = c.deliverSeparately(pieces);
         const QByteArray line = pieces.join();
 
-        const Pop3Reply greeting = c.session.open(c.address());
+        c.open();
+        const Pop3Reply greeting = c.next();
         QCOMPARE(deliveries->count(), pieces.size());
         QCOMPARE(greeting.outcome, outcome);
         QCOMPARE(greeting.statusLine, QString::fromLatin1(line.chopped(2)));
@@ -134,17 +179,18 @@ private slots:
                                                                   : QList<QByteArray>{block});
 
         using Shape = Pop3Session::Shape;
-        c.session.send(Pop3Command::Stat, u"STAT"_s, Shape::Status);
+        c.session.setPipelining(true);
+        c.send(Pop3Command::Stat, u"STAT"_s, Shape::Status);
         for (int n = 1; n <= 3; ++n)
-            c.session.send(Pop3Command::Top, u"TOP %1 1"_s.arg(n), Shape::Multiline);
-        c.session.send(Pop3Command::Rset, u"RSET"_s, Shape::Status);
-        QCOMPARE(c.session.commandsInFlight(), 5);
+            c.send(Pop3Command::Top, u"TOP %1 1"_s.arg(n), Shape::Multiline);
+        c.send(Pop3Command::Rset, u"RSET"_s, Shape::Status);
+        QCOMPARE(c.unanswered(), 5);
 
-        const Pop3Reply stat = c.session.next();
-        const Pop3Reply first = c.session.next();
-        const Pop3Reply second = c.session.next();
-        const Pop3Reply third = c.session.next();
-        const Pop3Reply rset = c.session.next();
+        const Pop3Reply stat = c.next();
+        const Pop3Reply first = c.next();
+        const Pop3Reply second = c.next();
+        const Pop3Reply third = c.next();
+        const Pop3Reply rset = c.next();
         QCOMPARE(c.server.receivedLines().mid(0, 5),
                  (QStringList{u"STAT"_s, u"TOP 1 1"_s, u"TOP 2 1"_s, u"TOP 3 1"_s, u"RSET"_s}));
         if (pieceSize > 0)
@@ -159,8 +205,60 @@ private slots:
         QCOMPARE(rset.commandLine, u"RSET"_s);
         QVERIFY(rset.ok());
         QCOMPARE(c.log, (QStringList{u"+OK 3 360\r\n"_s, u"-ERR no such message\r\n"_s, u"+OK\r\n"_s}));
-        QCOMPARE(c.session.commandsInFlight(), 0);
+        QVERIFY(!c.session.isWaiting());
         QCOMPARE(c.session.bytesUnread(), 0);
+    }
+
+    // A server that takes one command at a time gets each only once the reply before it is in;
+    // one that pipelines gets them all at once. A command sent next goes before those held back,
+    // and a withdrawn one never goes out.
+    void commandsHeldBackOrLetThrough_data()
+    {
+        QTest::addColumn<bool>("pipelining");
+        QTest::newRow("one at a time") << false;
+        QTest::newRow("pipelined") << true;
+    }
+
+    void commandsHeldBackOrLetThrough()
+    {
+        QFETCH(bool, pipelining);
+        Conversation c;
+        QVERIFY(c.greeted());
+        c.session.setPipelining(pipelining);
+        using Shape = Pop3Session::Shape;
+        const QStringList sentFirst = pipelining ? QStringList{u"STAT"_s, u"TOP 1 1"_s, u"TOP 2 1"_s, u"LIST"_s}
+                                                 : QStringList{u"STAT"_s};
+        for (const QString &line : sentFirst)
+            c.server.expect(line);
+        c.server.hold().sendLine(u"+OK 2 200"_s);
+        if (pipelining) {
+            c.server.send(ScriptedPop3Server::multiline(u"+OK"_s, {u"Subject: one"_s}))
+                .send(ScriptedPop3Server::multiline(u"+OK"_s, {u"Subject: two"_s}))
+                .send(ScriptedPop3Server::multiline(u"+OK"_s, {u"1 100"_s, u"2 100"_s}));
+        } else {
+            c.server.replyMultiline(u"LIST"_s, u"+OK"_s, {u"1 100"_s, u"2 100"_s})
+                .replyMultiline(u"TOP 1 1"_s, u"+OK"_s, {u"Subject: one"_s});
+        }
+        QObject withdrawn;
+        c.send(Pop3Command::Stat, u"STAT"_s, Shape::Status);
+        c.send(Pop3Command::Top, u"TOP 1 1"_s, Shape::Multiline);
+        c.session.send({Pop3Command::Top, u"TOP 2 1"_s, Shape::Multiline}, &withdrawn, [](const Pop3Reply &) {});
+        c.session.sendNext({Pop3Command::List, u"LIST"_s, Shape::Multiline}, &c.receiver, c.keeper());
+        QCOMPARE(c.session.withdraw(&withdrawn), pipelining ? 0 : 1);
+        QTRY_VERIFY_WITH_TIMEOUT(c.server.isHolding(), Conversation::waitMs);
+        QTest::qWait(100);   // time for anything sent ahead to arrive
+        QCOMPARE(c.server.receivedLines(), sentFirst);
+
+        c.server.release();
+        QCOMPARE(c.next().statusLine, u"+OK 2 200"_s);
+        QVERIFY(c.next().ok());
+        QVERIFY(c.next().ok());
+        // The replies come back in the order the commands went out.
+        const QStringList answered = pipelining ? QStringList{u"STAT"_s, u"TOP 1 1"_s, u"LIST"_s}
+                                                : QStringList{u"STAT"_s, u"LIST"_s, u"TOP 1 1"_s};
+        QCOMPARE(c.answeredInOrder, answered);
+        QVERIFY(c.server.scriptFinished());
+        QVERIFY2(c.server.errors().isEmpty(), qPrintable(c.server.errors().join(u'\n')));
     }
 
     // The closing line is found wherever the deliveries cut it, and nothing of the next reply is
@@ -194,10 +292,11 @@ private slots:
         QVERIFY(c.greeted());
         c.server.expect(u"TOP 1 1"_s).expect(u"RSET"_s);
         const auto deliveries = c.deliverSeparately(pieces);
-        c.session.send(Pop3Command::Top, u"TOP 1 1"_s, Pop3Session::Shape::Multiline);
-        c.session.send(Pop3Command::Rset, u"RSET"_s, Pop3Session::Shape::Status);
-        const Pop3Reply top = c.session.next();
-        const Pop3Reply rset = c.session.next();
+        c.session.setPipelining(true);
+        c.send(Pop3Command::Top, u"TOP 1 1"_s, Pop3Session::Shape::Multiline);
+        c.send(Pop3Command::Rset, u"RSET"_s, Pop3Session::Shape::Status);
+        const Pop3Reply top = c.next();
+        const Pop3Reply rset = c.next();
         QCOMPARE(deliveries->count(), pieces.size());
         QCOMPARE(top.bytes, topReply);
         QCOMPARE(rset.statusLine, u"+OK next"_s);
@@ -219,7 +318,7 @@ private slots:
         QVERIFY(c.greeted());
         c.server.expect(u"RETR 1"_s);
         const auto deliveries = c.deliverSeparately(pieces);
-        const Pop3Reply body = c.session.exchange(Pop3Command::Retr, u"RETR 1"_s, Pop3Session::Shape::Text);
+        const Pop3Reply body = c.exchange(Pop3Command::Retr, u"RETR 1"_s, Pop3Session::Shape::Text);
         QCOMPARE(deliveries->count(), pieces.size());
         QVERIFY(body.ok());
         QCOMPARE(body.text, QString::fromUtf8(pieces.join()));
@@ -268,9 +367,11 @@ private slots:
         });
         stopper.start();
 
-        const Pop3Reply reply = phase == Phase::Body
-            ? c.session.exchange(Pop3Command::Retr, u"RETR 1"_s, Pop3Session::Shape::Text)
-            : c.session.open(c.address());
+        if (phase == Phase::Body)
+            c.send(Pop3Command::Retr, u"RETR 1"_s, Pop3Session::Shape::Text);
+        else
+            c.open();
+        const Pop3Reply reply = c.next();
         QVERIFY(!stopper.isActive());
         QVERIFY(c.session.stopRequested());
         if (replyWithinGrace) {
@@ -279,7 +380,8 @@ private slots:
                 QCOMPARE(reply.text.size(), bodyStart.size() + bodyEnd.size());
             QVERIFY(c.session.isConnected());
             // The conversation then ends with its farewell, in the same short grace.
-            QVERIFY(c.session.quit().ok());
+            c.quit();
+            QVERIFY(c.next().ok());
             QCOMPARE(c.server.receivedLines().last(), u"QUIT"_s);
             QVERIFY(c.server.scriptFinished());
         } else {
@@ -293,8 +395,7 @@ private slots:
     }
 
     // QUIT goes out behind the commands in flight; their replies are read and dropped without a
-    // line in the log, even those in before QUIT was sent, and the farewell is the reply quit()
-    // returns.
+    // line in the log, and the farewell is the reply to QUIT.
     void quitDrainsRepliesInFlight_data()
     {
         QTest::addColumn<Arrival>("arrival");
@@ -324,19 +425,30 @@ private slots:
             break;
         }
         c.server.closeConnection();
-        c.session.send(Pop3Command::Top, u"TOP 1 1"_s, Pop3Session::Shape::Multiline);
-        c.session.send(Pop3Command::Top, u"TOP 2 1"_s, Pop3Session::Shape::Multiline);
-        c.session.send(Pop3Command::Rset, u"RSET"_s, Pop3Session::Shape::Status);
-        if (arrival == Arrival::BeforeQuit)
-            QTRY_COMPARE_WITH_TIMEOUT(c.session.commandsInFlight(), 0, 2000);
+        c.session.setPipelining(true);
+        QObject dropped;
+        using Shape = Pop3Session::Shape;
+        // Whoever sent these hears nothing: their replies are read only to reach the farewell.
+        int answered = 0;
+        for (const QString &line : {u"TOP 1 1"_s, u"TOP 2 1"_s})
+            c.session.send({Pop3Command::Top, line, Shape::Multiline}, &dropped, [&](const Pop3Reply &) { ++answered; });
+        c.session.send({Pop3Command::Rset, u"RSET"_s, Shape::Status}, &dropped, [&](const Pop3Reply &) { ++answered; });
+        // Replies in before QUIT went out were answered as usual.
+        const bool before = arrival == Arrival::BeforeQuit;
+        if (before)
+            QTRY_COMPARE_WITH_TIMEOUT(answered, 3, 2000);
 
-        const Pop3Reply farewell = c.session.quit();
+        c.quit();
+        const Pop3Reply farewell = c.next();
         QCOMPARE(c.server.receivedLines(),
                  (QStringList{u"TOP 1 1"_s, u"TOP 2 1"_s, u"RSET"_s, u"QUIT"_s}));
         QCOMPARE(farewell.command, Pop3Command::Quit);
         QCOMPARE(farewell.statusLine, u"+OK Bye"_s);
-        QCOMPARE(c.log, QStringList{u"+OK Bye\r\n"_s});
-        QCOMPARE(c.session.commandsInFlight(), 0);
+        const QStringList logged = before ? QStringList{u"-ERR no such message\r\n"_s, u"+OK\r\n"_s, u"+OK Bye\r\n"_s}
+                                          : QStringList{u"+OK Bye\r\n"_s};
+        QCOMPARE(c.log, logged);
+        QCOMPARE(answered, before ? 3 : 0);
+        QVERIFY(!c.session.isWaiting());
         QVERIFY(!c.session.isConnected());
         QTRY_VERIFY_WITH_TIMEOUT(c.server.scriptFinished(), 2000);
         QVERIFY2(c.server.errors().isEmpty(), qPrintable(c.server.errors().join(u'\n')));
@@ -351,8 +463,8 @@ private slots:
         const QStringList filler(1300, QString(4000, u'y'));
         c.server.replyMultiline(u"TOP 1 1"_s, u"+OK"_s, QStringList{u"Subject: big"_s} + filler)
             .reply(u"RSET"_s, u"+OK"_s);
-        const Pop3Reply top = c.session.exchange(Pop3Command::Top, u"TOP 1 1"_s, Pop3Session::Shape::Multiline);
-        const Pop3Reply rset = c.session.exchange(Pop3Command::Rset, u"RSET"_s, Pop3Session::Shape::Status);
+        const Pop3Reply top = c.exchange(Pop3Command::Top, u"TOP 1 1"_s, Pop3Session::Shape::Multiline);
+        const Pop3Reply rset = c.exchange(Pop3Command::Rset, u"RSET"_s, Pop3Session::Shape::Status);
         QVERIFY(top.ok());
         QVERIFY(top.cut);
         QCOMPARE(top.bytes.size(), Pop3Session::MultilineCap);
@@ -371,7 +483,8 @@ private slots:
         c.server.reply(u"QUIT"_s, u"+OK Bye"_s);
         connect(&c.session.socket(), &SocketControl::DataArrival, &c.session,
                 [&c] { emit c.session.socket().Closed(); });
-        const Pop3Reply farewell = c.session.quit();
+        c.quit();
+        const Pop3Reply farewell = c.next();
         QCOMPARE(c.server.receivedLines(), QStringList{u"QUIT"_s});
         QVERIFY(farewell.ok());
         QCOMPARE(c.log, QStringList{u"+OK Bye\r\n"_s});

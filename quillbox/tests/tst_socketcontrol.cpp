@@ -124,6 +124,7 @@ private slots:
     void tlsWithTrustedAuthority();
     void tlsRefusedCertificate_data();
     void tlsRefusedCertificate();
+    void tlsCertificateAcceptedByTheCheck_data();
     void tlsCertificateAcceptedByTheCheck();
 
     void scriptedServerPlaysAConversation();
@@ -366,9 +367,9 @@ void TestSocketControl::tlsWithTrustedAuthority()
     SocketControl control;
     Recorder recorder(control);
     int questions = 0;
-    control.setCertificateCheck([&](const QSslCertificate &, const QList<QSslError> &) {
+    control.setCertificateCheck([&](const QSslCertificate &, const QList<QSslError> &, auto answer) {
         ++questions;
-        return false;
+        answer(false);
     });
     control.setCaCertificates(certificates.authorityCertificates());
     QVERIFY(!control.Connect(u"127.0.0.1"_s, tls->serverPort(), SocketControl::Security::ImplicitTls));
@@ -429,9 +430,9 @@ void TestSocketControl::tlsRefusedCertificate()
         control.setCaCertificates(certificates.authorityCertificates());
     QList<QSslCertificate> asked;
     if (withCheck) {
-        control.setCertificateCheck([&](const QSslCertificate &offered, const QList<QSslError> &) {
+        control.setCertificateCheck([&](const QSslCertificate &offered, const QList<QSslError> &, auto answer) {
             asked << offered;
-            return false;
+            answer(false);
         });
     }
     QVERIFY(!control.Connect(u"127.0.0.1"_s, tls->serverPort(), SocketControl::Security::ImplicitTls));
@@ -451,17 +452,30 @@ void TestSocketControl::tlsRefusedCertificate()
     QCOMPARE(recorder.events.size(), 1);
 }
 
+// The person may answer the question at once or after a while: the handshake waits for it.
+void TestSocketControl::tlsCertificateAcceptedByTheCheck_data()
+{
+    QTest::addColumn<int>("answerAfterMs");
+    QTest::newRow("answered at once") << -1;
+    QTest::newRow("answered later") << 300;
+}
+
 void TestSocketControl::tlsCertificateAcceptedByTheCheck()
 {
+    QFETCH(int, answerAfterMs);
     const auto tls = tlsServer(*selfSigned);
     QVERIFY(tls);
     SocketControl control;
     Recorder recorder(control);
     QList<QSslError::SslError> problems;
-    control.setCertificateCheck([&](const QSslCertificate &offered, const QList<QSslError> &errors) {
+    control.setCertificateCheck([&](const QSslCertificate &offered, const QList<QSslError> &errors, auto answer) {
         for (const QSslError &error : errors)
             problems << error.error();
-        return offered == certificateOf(*selfSigned);
+        const bool trusted = offered == certificateOf(*selfSigned);
+        if (answerAfterMs < 0)
+            answer(trusted);
+        else
+            QTimer::singleShot(answerAfterMs, &control, [answer, trusted] { answer(trusted); });
     });
     QVERIFY(!control.Connect(u"127.0.0.1"_s, tls->serverPort(), SocketControl::Security::ImplicitTls));
 

@@ -4,6 +4,7 @@
 
 #include "stores/settingsstore.h"
 #include "platform/textview.h"
+#include "app/quillboxapp.h"
 #include "window/frmquillbox.h"
 
 #include <QAccessible>
@@ -132,8 +133,8 @@ void TestTextViewAccessible::theWindowsViewsAreNamedAndReadable()
     QTemporaryDir dir;
     SettingsStore store(dir.filePath(u"Quillbox.ini"_s));
     MemorySecretStore secrets;
-    modQuillbox settings;
-    frmQuillbox window(settings, store, secrets);
+    QuillboxApp quillbox(store, secrets);
+    frmQuillbox &window = quillbox.window();
     for (const char *name : {"txtOutput", "txtStatus"}) {
         auto *view = window.findChild<TextView *>(QLatin1String(name));
         QVERIFY2(view, name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/jobwait.h"
 #include "support/recordingquestions.h"
 #include "support/scriptedpop3server.h"
 
@@ -13,14 +14,16 @@
 
 // The mailbox without a window, for the account ann/pw on a scripted server, with answers chosen
 // by the test and remembered in a settings file of the test's own. What the mailbox logs is kept
-// as one text, in the order the window's status log would show it.
+// as one text, in the order the window's status log would show it. The mailbox waits for nobody;
+// the steps here wait, within a time limit, for its job to end, so that a test reads like the
+// conversation.
 struct MailboxSession {
     ScriptedPop3Server server;
     QTemporaryDir dir;
     SettingsStore store{dir.filePath(QStringLiteral("Quillbox.ini"))};
     RememberedAnswers answers{store};
     RecordingQuestions questions;
-    Mailbox mailbox{questions, answers};
+    Mailbox mailbox{answers};
     modQuillbox account;
     Mailbox::Opened opened = Mailbox::Opened::Failed;
     QString log;
@@ -31,8 +34,9 @@ struct MailboxSession {
         if (!server.listen() || !dir.isValid())
             qFatal("the scripted server or the settings folder cannot be set up");
         account = {serverKey(), QStringLiteral("ann"), QStringLiteral("pw"), true, 0};
+        mailbox.setQuestions(&questions);
         // Long enough that only the path under test ends a wait.
-        mailbox.session().setReplyTimeout(3000);
+        mailbox.setReplyTimeout(3000);
         QObject::connect(&mailbox, &Mailbox::logged, &mailbox, [this](const QString &piece) { log += piece; });
         QObject::connect(&mailbox, &Mailbox::entryListed, &mailbox, [this](qint32 n) { listed << n; });
     }
@@ -43,8 +47,36 @@ struct MailboxSession {
     // True when the mailbox was listed; how the Connect ended is kept in `opened`.
     bool open()
     {
-        opened = mailbox.open(account);
+        opened = Mailbox::Opened::Failed;
+        QObject context;
+        QObject::connect(&mailbox, &Mailbox::opened, &context, [this](Mailbox::Opened how) { opened = how; });
+        if (!resultOf(mailbox.open(account)))
+            return false;
         return opened == Mailbox::Opened::Listed;
+    }
+    bool retrieve(qint32 n)
+    {
+        if (MailboxJob *job = mailbox.retrieve(n))
+            resultOf(job);
+        return mailbox.messages().value(n).Retrieved;
+    }
+    std::optional<QByteArray> heldMessage(qint32 n)
+    {
+        resultOf(mailbox.fetchHeldMessage(n));
+        return mailbox.heldMessage(n);
+    }
+    bool mark(const QList<qint32> &messages) { return succeeded(mailbox.markForDeletion(messages)); }
+    bool reset() { return succeeded(mailbox.resetMarks()); }
+    // Disconnect, and whatever follows it (marks carried out on a new connection) over.
+    void disconnect()
+    {
+        mailbox.disconnectFromServer();
+        settle();
+    }
+    // No job under way, and none about to start.
+    bool settle(int limitMs = 15000)
+    {
+        return QTest::qWaitFor([this] { return !mailbox.isBusy(); }, limitMs);
     }
     Mailbox::State state() const { return mailbox.state(); }
     const MessageEntry &entry(qint32 n) const { return mailbox.messages().at(n); }

@@ -4,8 +4,8 @@
 
 #include <QStringList>
 
-// Answers the mailbox's questions as the test chose beforehand, and records every question and
-// every message in the order they came.
+// Answers the mailbox's questions as the test chose beforehand, at once, and records every
+// question and every message in the order they came.
 class RecordingQuestions : public MailboxQuestions
 {
 public:
@@ -16,20 +16,20 @@ public:
     QStringList asked;   // "trustCertificate host:port", "sendPasswordUnencrypted host:port", "closeAnyway title: question"
     QStringList told;
 
-    bool trustCertificate(const Certificate &certificate) override
+    void trustCertificate(const Certificate &certificate, Answer answer) override
     {
         asked << QStringLiteral("trustCertificate ") + certificate.server;
-        return trustAnswer;
+        answer(trustAnswer);
     }
-    bool sendPasswordUnencrypted(const QString &server) override
+    void sendPasswordUnencrypted(const QString &server, Answer answer) override
     {
         asked << QStringLiteral("sendPasswordUnencrypted ") + server;
-        return sendUnencryptedAnswer;
+        answer(sendUnencryptedAnswer);
     }
-    bool closeAnyway(const QString &title, const QString &question) override
+    void closeAnyway(const QString &title, const QString &question, Answer answer) override
     {
         asked << QStringLiteral("closeAnyway ") + title + QStringLiteral(": ") + question;
-        return closeAnywayAnswer;
+        answer(closeAnywayAnswer);
     }
     void tell(const QString &message) override { told << message; }
 };

@@ -186,6 +186,7 @@ void ScriptedPop3Server::onNewConnection()
             connection->deleteLater();
         }
         connection = socket;
+        closedHere = false;
         ++connections;
         incoming.clear();
         connect(socket, &QTcpSocket::readyRead, this, &ScriptedPop3Server::onReadyRead);
@@ -265,8 +266,16 @@ void ScriptedPop3Server::playSteps()
         }
         case Step::Kind::Send:
             if (nextChunk < step.chunks.size()) {
-                if (!connection && nextChunk == 0)
-                    return;                       // the reply waits for a client
+                // The reply waits for a client, and one this side has closed is none.
+                if ((!connection || closedHere) && nextChunk == 0)
+                    return;
+                // Chunks without a delay go out at once: a long script is not held up by a turn
+                // of the event loop for each reply.
+                if (connection && step.chunks[nextChunk].delayMs == 0) {
+                    connection->write(step.chunks[nextChunk].bytes);
+                    ++nextChunk;
+                    continue;
+                }
                 chunkTimerRunning = true;
                 QTimer::singleShot(step.chunks[nextChunk].delayMs, this, [this] {
                     chunkTimerRunning = false;
@@ -292,6 +301,7 @@ void ScriptedPop3Server::playSteps()
             } else {
                 connection->disconnectFromHost();
             }
+            closedHere = true;
             break;
         case Step::Kind::Endless:
             if (endlessOn == 0) {

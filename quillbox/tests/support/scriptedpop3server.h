@@ -101,6 +101,7 @@ private:
 
     QTcpServer *server = nullptr;
     QPointer<QTcpSocket> connection;
+    bool closedHere = false;           // this side has closed the connection
     QList<Step> steps;
     qsizetype current = 0;             // the step being played
     qsizetype nextChunk = 0;           // within a Send step

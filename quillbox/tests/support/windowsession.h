@@ -5,6 +5,8 @@
 #include "account/accountsettings.h"
 #include "stores/settingsstore.h"
 #include "platform/textview.h"
+#include "app/quillboxapp.h"
+#include "support/jobwait.h"
 #include "window/frmquillbox.h"
 
 #include <QLineEdit>
@@ -16,8 +18,8 @@
 #include <memory>
 
 // Quillbox's window for one account against a real server, on a settings file and a secret store
-// of the test's own, with what the tests do to it and read from it. The click handlers wait for
-// their replies inside themselves: a click returns when its exchange is over.
+// of the test's own, with what the tests do to it and read from it. A click here returns when the
+// steps it started are over.
 class WindowSession
 {
 public:
@@ -40,10 +42,17 @@ public:
     // A new window on the same settings and secrets, as when the program is started again.
     void reopen()
     {
-        window.reset();
-        window = std::make_unique<frmQuillbox>(settings, store, secrets);
-        window->mailboxModel().session().setReplyTimeout(replyTimeoutMs);
+        app.reset();
+        app = std::make_unique<QuillboxApp>(store, secrets);
+        window = &app->window();
+        mailbox().setReplyTimeout(replyTimeoutMs);
         window->show();
+    }
+    Mailbox &mailbox() const { return app->mailbox(); }
+    // Nothing under way in the mailbox, and nothing about to start.
+    bool settle(int limitMs = 20000) const
+    {
+        return QTest::qWaitFor([this] { return !mailbox().isBusy(); }, limitMs);
     }
 
     QPushButton *button(const char *name) const { return control<QPushButton>(name); }
@@ -63,15 +72,25 @@ public:
         return shown;
     }
 
-    void click(const char *name) const { button(name)->click(); }
+    // A click, and the steps it started over: the mailbox waits for nobody, the tests do.
+    void click(const char *name) const
+    {
+        press(name);
+        settle();
+    }
+    // Only the click, as from inside a wait of the test's own.
+    void press(const char *name) const { button(name)->click(); }
     void select(int row) const { list()->setCurrentRow(row); }
-    void doubleClick(int row) const
+    enum class Then { Settle, GoOn };
+    void doubleClick(int row, Then then = Then::Settle) const
     {
         select(row);
         QWidget *viewport = list()->viewport();
         const QPoint at = list()->visualItemRect(list()->item(row)).center();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+        if (then == Then::Settle)
+            settle();
     }
     bool connected() const { return !button("cmdConnect")->isEnabled() && button("cmdDC")->isEnabled(); }
     bool disconnected() const { return button("cmdConnect")->isEnabled() && !button("cmdDC")->isEnabled(); }
@@ -79,8 +98,8 @@ public:
     QTemporaryDir dir;
     SettingsStore store{dir.filePath(QStringLiteral("Quillbox.ini"))};
     MemorySecretStore secrets;
-    modQuillbox settings;
-    std::unique_ptr<frmQuillbox> window;
+    std::unique_ptr<QuillboxApp> app;
+    frmQuillbox *window = nullptr;
 
 private:
     template<typename T> T *control(const char *name) const
