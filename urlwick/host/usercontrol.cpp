@@ -1,5 +1,6 @@
 #include "usercontrol.h"
 
+#include "contenttype.h"
 #include "downloadurl.h"
 #include "systemtext.h"
 
@@ -42,7 +43,8 @@ HostError failureOf(const QNetworkReply &reply, std::chrono::milliseconds timeou
 
 } // namespace
 
-// What has arrived of one download: its text, decoded as the bytes came, and how many they were.
+// What has arrived of one download: its text, decoded as the bytes came in the charset its reply
+// declares, and how many bytes there were.
 struct UserControl::Arrival {
     SystemTextDecoder text;
     qint64 bytes = 0;
@@ -115,12 +117,15 @@ std::optional<HostError> UserControl::AsyncRead(const QString &target, const QSt
     // The bytes are decoded as they arrive, into text with room for the whole document, so that
     // a large document is never held as bytes and as text at once, nor moved while it grows.
     auto arrival = std::make_shared<Arrival>();
+    // The head comes before the document's first byte.
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, propertyName, arrival] {
         const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (announced > documentSizeLimit)
+        if (announced > documentSizeLimit) {
             failTooLarge(reply, propertyName, *arrival);
-        else
-            arrival->text.reserveFor(announced);
+            return;
+        }
+        arrival->text.declareCharset(charsetParameter(reply->rawHeader("Content-Type")));
+        arrival->text.reserveFor(announced);
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply, propertyName, arrival] {
         if (receive(reply, propertyName, *arrival))

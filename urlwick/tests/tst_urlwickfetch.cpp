@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -63,6 +64,14 @@ void TestUrlwickFetch::initTestCase()
     server.serve("/empty", {200, {}, {}, {}});
     server.serve("/moved", {302, {}, {{"Location", "/text"}}, {}});
     server.serve("/text", {200, "here it is", {}, {}});
+    // The same Latin-1 bytes with their charset, and without any.
+    const QByteArray latin1 = "Caf\xe9 cr\xe8me, \x80 5";
+    server.serve("/latin1", {200, latin1, {{"Content-Type", "text/plain; charset=iso-8859-1"}}, {}});
+    server.serve("/8bit", {200, latin1, {}, {}});
+    server.serve("/cyrillic", {200, "\xcf\xf0\xe8\xe2\xe5\xf2",
+                               {{"Content-Type", "text/plain; Charset=\"WINDOWS-1251\""}}, {}});
+    server.serve("/unknown-charset", {200, "caf\xc3\xa9",
+                                      {{"Content-Type", "text/plain; charset=x-no-such-charset"}}, {}});
     // The stall falls inside the "é": its two bytes travel apart.
     server.serve("/slow", {200, "first caf\xc3\xa9, second half", {}, 10});
     server.serve("/second", {200, "second document", {}, 0});
@@ -97,13 +106,20 @@ void TestUrlwickFetch::fetchesDocument_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("document");
 
-    QString everyByteText;
-    for (int byte = 0; byte < 256; ++byte)
-        everyByteText.append(byte < 128 ? QChar(byte) : QChar::ReplacementCharacter);
-
-    QTest::newRow("bytes 0 to 255") << server.url(u"/bytes"_s).toString() << everyByteText;
+    // Not valid UTF-8, and no charset given: read as Windows-1252.
+    QStringDecoder windows1252("windows-1252");
+    QTest::newRow("bytes 0 to 255") << server.url(u"/bytes"_s).toString()
+                                    << QString(windows1252.decode(everyByte()));
     QTest::newRow("zero bytes") << server.url(u"/empty"_s).toString() << QString();
     QTest::newRow("redirect followed") << server.url(u"/moved"_s).toString() << u"here it is"_s;
+    QTest::newRow("Latin-1 with its charset")
+            << server.url(u"/latin1"_s).toString() << u"Café crème, € 5"_s;
+    QTest::newRow("8-bit without a charset")
+            << server.url(u"/8bit"_s).toString() << u"Café crème, € 5"_s;
+    QTest::newRow("charset quoted, in another case")
+            << server.url(u"/cyrillic"_s).toString() << u"Привет"_s;
+    QTest::newRow("charset unknown, valid UTF-8")
+            << server.url(u"/unknown-charset"_s).toString() << u"café"_s;
     QTest::newRow("file URL") << QUrl::fromLocalFile(files.filePath(u"local.txt"_s)).toString()
                               << u"from a file\n"_s;
 }
