@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStringDecoder>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -50,6 +51,8 @@ private slots:
 
 private:
     HttpFixture server;
+    // A port on 127.0.0.1 where nothing listens.
+    quint16 refusedPort = 0;
     QTemporaryDir files;
     std::unique_ptr<Urlwick> control;
     std::unique_ptr<QSignalSpy> received;
@@ -82,6 +85,11 @@ void TestUrlwickFetch::initTestCase()
     server.serve("/bomb", {200, gzippedZeros(64 * 1024 * 1024), {{"Content-Encoding", "gzip"}}, {}});
     const QByteArray damaged = "\x1f\x8b\x08\x00" + QByteArray(64 * 1024, 'x');
     server.serve("/damaged", {200, damaged, {{"Content-Encoding", "gzip"}}, damaged.size() / 2});
+
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    refusedPort = closed.serverPort();
+    closed.close();
 
     QFile file(files.filePath(u"local.txt"_s));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -147,6 +155,8 @@ void TestUrlwickFetch::failedDownloadEndsInOneFailure_data()
     QTest::addColumn<int>("timeoutMs");
 
     QTest::newRow("404") << server.url(u"/missing"_s).toString() << u"Not Found"_s << 30000;
+    QTest::newRow("refused port") << u"http://127.0.0.1:%1/page"_s.arg(refusedPort)
+                                  << u"connection refused by 127.0.0.1:%1"_s.arg(refusedPort) << 30000;
     QTest::newRow("unknown host") << u"http://no-such-host.invalid/"_s << u"no-such-host.invalid"_s
                                   << 30000;
     QTest::newRow("missing file")
