@@ -1,23 +1,33 @@
 #include "systemtext.h"
 
+#include "windows1252.h"
+
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace {
 
-#ifdef Q_OS_WIN
-// Where a character of the system's code page ends is the codec's own knowledge, so the bytes
-// are kept and decoded once, at the end.
-constexpr auto systemEncoding = QStringConverter::System;
+constexpr QStringConverter::Flags keepEveryMark = QStringConverter::Flag::ConvertInitialBom;
 
-qsizetype completeCharactersLength(QByteArrayView)
+struct ByteOrderMark {
+    QByteArrayView bytes;
+    QStringConverter::Encoding encoding;
+};
+
+// The marks the web recognises. A UTF-32 mark reads as UTF-16LE, as it does there.
+constexpr std::array<ByteOrderMark, 3> byteOrderMarks{{
+        {"\xef\xbb\xbf", QStringConverter::Utf8},
+        {"\xfe\xff", QStringConverter::Utf16BE},
+        {"\xff\xfe", QStringConverter::Utf16LE},
+}};
+
+bool mayBeginAMark(QByteArrayView start)
 {
-    return 0;
+    return std::any_of(byteOrderMarks.begin(), byteOrderMarks.end(), [start](const ByteOrderMark &mark) {
+        return start.size() < mark.bytes.size() && mark.bytes.startsWith(start);
+    });
 }
-#else
-// The system's encoding is UTF-8 here. Qt decodes its System encoding through a temporary copy
-// of the whole text; named as UTF-8 it gives the same text without one.
-constexpr auto systemEncoding = QStringConverter::Utf8;
 
 // The bytes up to a character that begins in the last three and needs more than are left. The
 // decoder judges a sequence by its lead byte and the bytes the lead calls for, so the text of
@@ -33,7 +43,6 @@ qsizetype completeCharactersLength(QByteArrayView bytes)
     }
     return size;
 }
-#endif
 
 // A wrong or hostile Content-Length must not reserve more than the machine can give; a larger
 // text grows as it arrives.
@@ -41,41 +50,133 @@ constexpr qsizetype reserveLimit = qsizetype(1) << 30;
 
 } // namespace
 
-// Stateless: a character cut short between pieces never reaches the decoder, so one cut short
-// at the very end is reported instead of waiting for more.
+// Stateless: a character cut short between pieces never reaches the UTF-8 decoder, so one cut
+// short at the very end is reported instead of waiting for more, and its error count tells
+// whether the bytes so far were all valid.
 SystemTextDecoder::SystemTextDecoder()
-    : decoder(systemEncoding,
-              QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom)
+    : utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless | keepEveryMark)
 {
 }
 
+SystemTextDecoder::~SystemTextDecoder() = default;
+
+void SystemTextDecoder::declareCharset(QByteArrayView name)
+{
+    charset = name.toByteArray();
+    declared = Reading::Utf8OrWindows1252;
+    if (charset.isEmpty())
+        return;
+    const QStringDecoder known(charset.constData());
+    if (!known.isValid())
+        return;
+    const QByteArrayView canonical(known.name());
+    if (canonical == "UTF-8")
+        declared = Reading::Utf8;
+    else if (canonical == "ISO-8859-1" || canonical == "US-ASCII" || canonical == "windows-1252")
+        declared = Reading::Windows1252;
+    else
+        declared = Reading::Declared;
+}
+
+// One character a byte at most, in every charset read here but a few rare ones, which grow the
+// text as they need.
 void SystemTextDecoder::reserveFor(qsizetype byteCount)
 {
-    text.reserve(decoder.requiredSpace(std::clamp<qsizetype>(byteCount, 0, reserveLimit)));
+    text.reserve(utf8.requiredSpace(std::clamp<qsizetype>(byteCount, 0, reserveLimit)));
 }
 
 void SystemTextDecoder::append(QByteArrayView bytes)
 {
-    if (unfinished.isEmpty()) {
-        const qsizetype complete = completeCharactersLength(bytes);
-        decode(bytes.first(complete));
-        unfinished = bytes.sliced(complete).toByteArray();
+    if (reading != Reading::Undecided) {
+        decodeNext(bytes);
         return;
     }
-    unfinished += bytes;
-    const qsizetype complete = completeCharactersLength(unfinished);
-    decode(QByteArrayView(unfinished).first(complete));
-    unfinished.remove(0, complete);
+    held += bytes;
+    if (!mayBeginAMark(held))
+        begin(std::exchange(held, QByteArray()));
 }
 
 QString SystemTextDecoder::takeText()
 {
-    decode(unfinished);
-    unfinished.clear();
+    if (reading == Reading::Undecided)
+        begin(std::exchange(held, QByteArray()));
+    if (reading == Reading::Utf8 || reading == Reading::Utf8OrWindows1252)
+        decodeUtf8(std::exchange(held, QByteArray()));
+    reading = Reading::Undecided;
+    utf8.resetState();
+    other.reset();
     return std::exchange(text, QString());
 }
 
-void SystemTextDecoder::decode(QByteArrayView bytes)
+void SystemTextDecoder::begin(QByteArrayView start)
+{
+    const auto mark = std::find_if(byteOrderMarks.begin(), byteOrderMarks.end(),
+                                   [start](const ByteOrderMark &candidate) {
+                                       return start.startsWith(candidate.bytes);
+                                   });
+    if (mark == byteOrderMarks.end()) {
+        reading = declared;
+        if (reading == Reading::Declared)
+            other = std::make_unique<QStringDecoder>(charset.constData(), keepEveryMark);
+        decodeNext(start);
+        return;
+    }
+    if (mark->encoding == QStringConverter::Utf8) {
+        reading = Reading::Utf8;
+    } else {
+        reading = Reading::Declared;
+        other = std::make_unique<QStringDecoder>(mark->encoding, keepEveryMark);
+    }
+    decodeNext(start.sliced(mark->bytes.size()));
+}
+
+void SystemTextDecoder::decodeNext(QByteArrayView bytes)
+{
+    if (reading == Reading::Windows1252)
+        appendWindows1252(bytes);
+    else if (reading == Reading::Declared)
+        decodeWith(*other, bytes);
+    else
+        appendUtf8(bytes);
+}
+
+void SystemTextDecoder::appendUtf8(QByteArrayView bytes)
+{
+    QByteArray joined;
+    if (!held.isEmpty()) {
+        joined = std::exchange(held, QByteArray()).append(bytes);
+        bytes = joined;
+    }
+    const qsizetype complete = completeCharactersLength(bytes);
+    decodeUtf8(bytes.first(complete));
+    if (reading == Reading::Windows1252)
+        appendWindows1252(bytes.sliced(complete));
+    else
+        held = bytes.sliced(complete).toByteArray();
+}
+
+// Bytes that end with a whole character, or the end of the document.
+void SystemTextDecoder::decodeUtf8(QByteArrayView bytes)
+{
+    const qsizetype before = text.size();
+    decodeWith(utf8, bytes);
+    if (reading != Reading::Utf8OrWindows1252 || !utf8.hasError())
+        return;
+    // The first byte that is not UTF-8: everything is read again, as Windows-1252.
+    text.truncate(before);
+    rereadUtf8AsWindows1252(text);
+    reading = Reading::Windows1252;
+    appendWindows1252(bytes);
+}
+
+void SystemTextDecoder::appendWindows1252(QByteArrayView bytes)
+{
+    const qsizetype used = text.size();
+    text.resize(used + bytes.size());
+    windows1252ToUtf16(text.data() + used, bytes);
+}
+
+void SystemTextDecoder::decodeWith(QStringDecoder &decoder, QByteArrayView bytes)
 {
     if (bytes.isEmpty())
         return;

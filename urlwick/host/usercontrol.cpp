@@ -1,5 +1,6 @@
 #include "usercontrol.h"
 
+#include "contenttype.h"
 #include "downloadurl.h"
 #include "systemtext.h"
 
@@ -20,6 +21,15 @@ namespace {
 // bound it heaps up the document in memory whenever decoding falls behind.
 constexpr qint64 unreadLimit = 256 * 1024;
 
+// The host and port that a URL's connection goes to, as one types them: "127.0.0.1:8080",
+// "[::1]:443", "example.com:80".
+QString hostAndPort(const QUrl &url)
+{
+    const QString host = url.host();
+    const int port = url.port(url.scheme().compare(u"https"_s, Qt::CaseInsensitive) == 0 ? 443 : 80);
+    return u"%1:%2"_s.arg(host.contains(u':') ? u'[' + host + u']' : host).arg(port);
+}
+
 HostError failureOf(const QNetworkReply &reply, std::chrono::milliseconds timeout)
 {
     switch (reply.error()) {
@@ -31,6 +41,11 @@ HostError failureOf(const QNetworkReply &reply, std::chrono::milliseconds timeou
                 UserControl::tr("The download of %1 timed out: nothing arrived for %2 seconds.").arg(
                         reply.url().toDisplayString(),
                         QString::number(double(timeout.count()) / 1000))};
+    // Qt's text names neither the host nor the port; after a redirect, it is the redirect's.
+    case QNetworkReply::ConnectionRefusedError:
+        return {ErrorNumber::DownloadFailed,
+                UserControl::tr("The download of %1 failed: connection refused by %2. Check the host and port, and that the server is running.")
+                        .arg(reply.url().toDisplayString(), hostAndPort(reply.url()))};
     case QNetworkReply::InsecureRedirectError:
         return {ErrorNumber::DownloadFailed,
                 UserControl::tr("The download of %1 was stopped: the server redirected it from https to plain http.")
@@ -42,7 +57,8 @@ HostError failureOf(const QNetworkReply &reply, std::chrono::milliseconds timeou
 
 } // namespace
 
-// What has arrived of one download: its text, decoded as the bytes came, and how many they were.
+// What has arrived of one download: its text, decoded as the bytes came in the charset its reply
+// declares, and how many bytes there were.
 struct UserControl::Arrival {
     SystemTextDecoder text;
     qint64 bytes = 0;
@@ -115,12 +131,15 @@ std::optional<HostError> UserControl::AsyncRead(const QString &target, const QSt
     // The bytes are decoded as they arrive, into text with room for the whole document, so that
     // a large document is never held as bytes and as text at once, nor moved while it grows.
     auto arrival = std::make_shared<Arrival>();
+    // The head comes before the document's first byte.
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, propertyName, arrival] {
         const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (announced > documentSizeLimit)
+        if (announced > documentSizeLimit) {
             failTooLarge(reply, propertyName, *arrival);
-        else
-            arrival->text.reserveFor(announced);
+            return;
+        }
+        arrival->text.declareCharset(charsetParameter(reply->rawHeader("Content-Type")));
+        arrival->text.reserveFor(announced);
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply, propertyName, arrival] {
         if (receive(reply, propertyName, *arrival))

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStringDecoder>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -49,6 +51,8 @@ private slots:
 
 private:
     HttpFixture server;
+    // A port on 127.0.0.1 where nothing listens.
+    quint16 refusedPort = 0;
     QTemporaryDir files;
     std::unique_ptr<Urlwick> control;
     std::unique_ptr<QSignalSpy> received;
@@ -63,6 +67,14 @@ void TestUrlwickFetch::initTestCase()
     server.serve("/empty", {200, {}, {}, {}});
     server.serve("/moved", {302, {}, {{"Location", "/text"}}, {}});
     server.serve("/text", {200, "here it is", {}, {}});
+    // The same Latin-1 bytes with their charset, and without any.
+    const QByteArray latin1 = "Caf\xe9 cr\xe8me, \x80 5";
+    server.serve("/latin1", {200, latin1, {{"Content-Type", "text/plain; charset=iso-8859-1"}}, {}});
+    server.serve("/8bit", {200, latin1, {}, {}});
+    server.serve("/cyrillic", {200, "\xcf\xf0\xe8\xe2\xe5\xf2",
+                               {{"Content-Type", "text/plain; Charset=\"WINDOWS-1251\""}}, {}});
+    server.serve("/unknown-charset", {200, "caf\xc3\xa9",
+                                      {{"Content-Type", "text/plain; charset=x-no-such-charset"}}, {}});
     // The stall falls inside the "é": its two bytes travel apart.
     server.serve("/slow", {200, "first caf\xc3\xa9, second half", {}, 10});
     server.serve("/second", {200, "second document", {}, 0});
@@ -73,6 +85,11 @@ void TestUrlwickFetch::initTestCase()
     server.serve("/bomb", {200, gzippedZeros(64 * 1024 * 1024), {{"Content-Encoding", "gzip"}}, {}});
     const QByteArray damaged = "\x1f\x8b\x08\x00" + QByteArray(64 * 1024, 'x');
     server.serve("/damaged", {200, damaged, {{"Content-Encoding", "gzip"}}, damaged.size() / 2});
+
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    refusedPort = closed.serverPort();
+    closed.close();
 
     QFile file(files.filePath(u"local.txt"_s));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -97,13 +114,20 @@ void TestUrlwickFetch::fetchesDocument_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("document");
 
-    QString everyByteText;
-    for (int byte = 0; byte < 256; ++byte)
-        everyByteText.append(byte < 128 ? QChar(byte) : QChar::ReplacementCharacter);
-
-    QTest::newRow("bytes 0 to 255") << server.url(u"/bytes"_s).toString() << everyByteText;
+    // Not valid UTF-8, and no charset given: read as Windows-1252.
+    QStringDecoder windows1252("windows-1252");
+    QTest::newRow("bytes 0 to 255") << server.url(u"/bytes"_s).toString()
+                                    << QString(windows1252.decode(everyByte()));
     QTest::newRow("zero bytes") << server.url(u"/empty"_s).toString() << QString();
     QTest::newRow("redirect followed") << server.url(u"/moved"_s).toString() << u"here it is"_s;
+    QTest::newRow("Latin-1 with its charset")
+            << server.url(u"/latin1"_s).toString() << u"Café crème, € 5"_s;
+    QTest::newRow("8-bit without a charset")
+            << server.url(u"/8bit"_s).toString() << u"Café crème, € 5"_s;
+    QTest::newRow("charset quoted, in another case")
+            << server.url(u"/cyrillic"_s).toString() << u"Привет"_s;
+    QTest::newRow("charset unknown, valid UTF-8")
+            << server.url(u"/unknown-charset"_s).toString() << u"café"_s;
     QTest::newRow("file URL") << QUrl::fromLocalFile(files.filePath(u"local.txt"_s)).toString()
                               << u"from a file\n"_s;
 }
@@ -131,6 +155,8 @@ void TestUrlwickFetch::failedDownloadEndsInOneFailure_data()
     QTest::addColumn<int>("timeoutMs");
 
     QTest::newRow("404") << server.url(u"/missing"_s).toString() << u"Not Found"_s << 30000;
+    QTest::newRow("refused port") << u"http://127.0.0.1:%1/page"_s.arg(refusedPort)
+                                  << u"connection refused by 127.0.0.1:%1"_s.arg(refusedPort) << 30000;
     QTest::newRow("unknown host") << u"http://no-such-host.invalid/"_s << u"no-such-host.invalid"_s
                                   << 30000;
     QTest::newRow("missing file")

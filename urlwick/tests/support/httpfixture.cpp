@@ -30,7 +30,12 @@ QByteArray head(const HttpFixture::Response &response)
             + reasonPhrase(response.status) + "\r\n";
     if (response.repeats == 0)
         text += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-    text += "Content-Type: application/octet-stream\r\nConnection: close\r\n";
+    // Bytes of no declared kind and charset, unless the test gives a Content-Type of its own.
+    const bool typed = std::any_of(response.headers.begin(), response.headers.end(),
+                                   [](const auto &header) { return header.first == "Content-Type"; });
+    if (!typed)
+        text += "Content-Type: application/octet-stream\r\n";
+    text += "Connection: close\r\n";
     for (const auto &[name, value] : response.headers)
         text += name + ": " + value + "\r\n";
     return text + "\r\n";

@@ -25,6 +25,7 @@ public:
     struct Response {
         int status = 200;
         QByteArray body;
+        // A Content-Type among them replaces the default, application/octet-stream.
         QList<std::pair<QByteArray, QByteArray>> headers;
         // Send the head and only this many bytes of the body, then wait for finish().
         std::optional<qsizetype> stallAfter;
