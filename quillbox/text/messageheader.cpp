@@ -61,6 +61,15 @@ HeaderField fieldFrom(QByteArrayView folded)
     return field;
 }
 
+Sender senderFrom(QByteArrayView folded)
+{
+    Sender sender = senderOf(unfolded(readPart(folded)));
+    bool cut = false;   // the From field says so
+    for (QString *text : {&sender.name, &sender.address, &sender.spoofedAddress})
+        *text = kept(*text, cut);
+    return sender;
+}
+
 } // namespace
 
 MessageHeader readMessageHeader(QByteArrayView topReply)
@@ -72,5 +81,7 @@ MessageHeader readMessageHeader(QByteArrayView topReply)
         if (fields[i])
             *wanted[i] = fieldFrom(*fields[i]);
     }
+    if (fields[0])
+        header.sender = senderFrom(*fields[0]);
     return header;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/sender.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -32,6 +34,8 @@ struct MessageHeader {
     HeaderField from;
     HeaderField subject;
     HeaderField date;
+    // The From field read for its name and real address; its texts are kept as a field's are.
+    Sender sender;
 };
 
 // `topReply` is the whole of an accepted reply as received: the status line, which is passed over,
