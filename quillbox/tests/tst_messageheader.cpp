@@ -281,8 +281,8 @@ void TestMessageHeader::keepsTheFirstCharacters_data()
     words.chop(2);
     const QString decoded = tenCharacters.repeated(300);
     QTest::newRow("words of many characters past the bound")
-        << words << u' ' + decoded.first(limit - 1) << QString::fromLatin1(QByteArray(words).replace("\r\n", "").first(limit))
-        << true;
+        << words << u' ' + decoded.first(limit - 1)
+        << QString::fromLatin1(QByteArray(words).replace("\r\n", "").first(limit)) << true;
 
     const QByteArray megabytes = " " + QByteArray("word ").repeated(800'000);
     QTest::newRow("four megabytes") << megabytes << QString::fromLatin1(megabytes.first(limit))

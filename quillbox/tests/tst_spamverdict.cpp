@@ -127,7 +127,8 @@ void TestSpamVerdict::readsTheVerdict_data()
         << false << QString() << QStringList{u"SPF example.com"_s, u"DMARC example.com"_s};
     QTest::newRow("Authentication-Results: quoted reasons with ; and (")
         << "Authentication-Results: mx.example.org;\r\n\tdkim=fail (\"headers rsa verify failed\") header.d=example.com"
-           " header.s=s1 header.b=AbCd;\r\n\tdmarc=fail reason=\"SPF not aligned (relaxed); header.from=forged.example\""
+           " header.s=s1 header.b=AbCd;\r\n"
+           "\tdmarc=fail reason=\"SPF not aligned (relaxed); header.from=forged.example\""
            " header.from=example.com (policy=reject)\r\n" + message
         << false << QString() << QStringList{u"DKIM example.com"_s, u"DMARC example.com"_s};
     QTest::newRow("Authentication-Results: the domain of header.i, a version, blanks around =")
@@ -205,8 +206,8 @@ void TestSpamVerdict::readsTheVerdict()
     QFETCH(bool, judgedSpam);
     QFETCH(QStringList, failed);
     // The body may say anything: it is no header.
-    const SpamVerdict verdict =
-        serverVerdict("+OK 2048 octets\r\n" + header + "\r\nX-Spam-Flag: YES\r\nAuthentication-Results: mx; dkim=fail\r\n.\r\n");
+    const QByteArray body = "X-Spam-Flag: YES\r\nAuthentication-Results: mx; dkim=fail\r\n";
+    const SpamVerdict verdict = serverVerdict("+OK 2048 octets\r\n" + header + "\r\n" + body + ".\r\n");
     QCOMPARE(verdict.judgedSpam, judgedSpam);
     QTEST(verdict.score ? QString::number(*verdict.score) : QString(), "score");
     QCOMPARE(checksOf(verdict), failed);

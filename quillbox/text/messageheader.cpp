@@ -8,12 +8,9 @@
 
 namespace {
 
-// Of a field's bytes no more than this are read: enough for keptLimit characters however mail
-// programs write them (Q-encoded CJK text, the widest, takes about 11 bytes a character), and few
-// enough that a field of megabytes costs no more to read than one of a page.
-constexpr qsizetype readLimit = 16 * HeaderField::keptLimit;
-// The read part ends at the last blank this near its limit, so that it cuts no encoded word (they
-// hold no blanks); a word longer than this is shown as it stands, as a broken one is.
+constexpr qsizetype readLimit = HeaderField::readLimit;
+// How near its limit the part read looks for a blank to end at. Encoded words hold no blanks; a
+// word longer than this, cut, is shown as it stands, as a broken one is.
 constexpr qsizetype blankReach = 1000;
 
 bool isContinuationByte(char c)
@@ -81,7 +78,7 @@ MessageHeader readMessageHeader(QByteArrayView topReply)
         if (fields[i])
             *wanted[i] = fieldFrom(*fields[i]);
     }
-    if (fields[0])
-        header.sender = senderFrom(*fields[0]);
+    if (const std::optional<QByteArrayView> &from = fields.front())
+        header.sender = senderFrom(*from);
     return header;
 }

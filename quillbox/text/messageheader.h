@@ -14,6 +14,12 @@ struct HeaderField {
     // Of `shown` and of `raw`, at most this many characters are kept, so that a header of any size
     // costs the list little memory. It is more than the window shows of a field (1,000 characters).
     static constexpr qsizetype keptLimit = 2000;
+    // Of a field's bytes no more than this are read: enough for keptLimit characters however mail
+    // programs write them (Q-encoded CJK text, the widest, takes about 11 bytes a character), and
+    // few enough that a field of megabytes costs no more to read than one of a page. The part read
+    // ends at a blank when one is near its end, so that it cuts no encoded word, else where no
+    // UTF-8 character is cut.
+    static constexpr qsizetype readLimit = 16 * keptLimit;
 
     bool present = false;   // the header has a line for this field
     // `raw` with its RFC 2047 encoded words decoded, for the window. The white space between two

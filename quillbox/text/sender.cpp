@@ -86,7 +86,8 @@ InternetAddressMailbox *firstMailbox(InternetAddressList *list)
         InternetAddress *address = internet_address_list_get_address(list, i);
         if (INTERNET_ADDRESS_IS_MAILBOX(address))
             return INTERNET_ADDRESS_MAILBOX(address);
-        if (InternetAddressMailbox *member = firstMailbox(internet_address_group_get_members(INTERNET_ADDRESS_GROUP(address))))
+        InternetAddressList *members = internet_address_group_get_members(INTERNET_ADDRESS_GROUP(address));
+        if (InternetAddressMailbox *member = firstMailbox(members))
             return member;
     }
     return nullptr;
@@ -137,7 +138,8 @@ Sender senderOf(QByteArrayView fromValue)
     Sender sender;
     if (InternetAddressMailbox *mailbox = firstMailbox(list.get())) {
         sender.name = oneLineField(decodedText(shownWords(internet_address_get_name(INTERNET_ADDRESS(mailbox)))));
-        sender.address = oneLineField(readableAddress(QString::fromUtf8(shownWords(internet_address_mailbox_get_idn_addr(mailbox)))));
+        const QByteArray address = shownWords(internet_address_mailbox_get_idn_addr(mailbox));
+        sender.address = oneLineField(readableAddress(QString::fromUtf8(address)));
         sender.spoofedAddress = otherAddressIn(sender.name, sender.address);
     }
     return sender;

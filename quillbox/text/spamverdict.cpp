@@ -61,16 +61,18 @@ std::optional<double> scoreIn(const QRegularExpression &pattern, const QByteArra
 // "Yes, score=7.3 required=5.0 tests=..." ("hits=" before SpamAssassin 3).
 std::optional<double> assassinScore(const QByteArray &status)
 {
-    static const QRegularExpression score(QStringLiteral(R"((?:^|[\s,;])(?:score|hits)=(-?\d{1,6}(?:\.\d{1,6})?)(?:$|[\s,;]))"),
-                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression score(
+        QStringLiteral(R"((?:^|[\s,;])(?:score|hits)=(-?\d{1,6}(?:\.\d{1,6})?)(?:$|[\s,;]))"),
+        QRegularExpression::CaseInsensitiveOption);
     return scoreIn(score, status);
 }
 
 // "default: False [7.30 / 15.00]; ARC_NA(0.00)[]; ..."
 std::optional<double> rspamdScore(const QByteArray &result)
 {
-    static const QRegularExpression score(QStringLiteral(R"(^[\w-]+:\s*(?:true|false)\s*\[\s*(-?\d{1,6}(?:\.\d{1,6})?)\s*/)"),
-                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression score(
+        QStringLiteral(R"(^[\w-]+:\s*(?:true|false)\s*\[\s*(-?\d{1,6}(?:\.\d{1,6})?)\s*/)"),
+        QRegularExpression::CaseInsensitiveOption);
     return scoreIn(score, result);
 }
 
@@ -181,7 +183,8 @@ std::optional<FailedCheck> failedCheck(const ResultInfo &info)
         domain = info.properties.contains("header.d") ? property("header.d") : domainOf(property("header.i"));
     } else if (info.method == "spf") {
         check.method = FailedCheck::Method::Spf;
-        domain = info.properties.contains("smtp.mailfrom") ? domainOf(property("smtp.mailfrom")) : property("smtp.helo");
+        domain = info.properties.contains("smtp.mailfrom") ? domainOf(property("smtp.mailfrom"))
+                                                            : property("smtp.helo");
     } else if (info.method == "dmarc") {
         check.method = FailedCheck::Method::Dmarc;
         domain = property("header.from");
@@ -223,8 +226,9 @@ QLatin1StringView methodName(FailedCheck::Method method)
 
 SpamVerdict serverVerdict(QByteArrayView topReply)
 {
-    const QList<std::optional<QByteArrayView>> fields = topmostFields(
-        topReply, {"X-Spam-Flag", "X-Spam-Status", "X-Spam", "X-Rspamd-Action", "X-Spamd-Result", "Authentication-Results"});
+    const QList<std::optional<QByteArrayView>> fields =
+        topmostFields(topReply, {"X-Spam-Flag", "X-Spam-Status", "X-Spam", "X-Rspamd-Action", "X-Spamd-Result",
+                                 "Authentication-Results"});
     const QByteArray flag = valueOf(fields[0]);
     const QByteArray status = valueOf(fields[1]);
     const QByteArray spam = valueOf(fields[2]);
