@@ -2,6 +2,7 @@
 // line whatever the reply, and the fields against the text that a reference wrote into them, cut
 // into encoded words and plain text the way mail programs cut a long subject or name.
 #include "require.h"
+#include "showable.h"
 #include "text/messageheader.h"
 #include "text/oneline.h"
 
@@ -38,16 +39,6 @@ bool keptWhole(const HeaderField &field)
 bool emptyWhenAbsent(const auto &field)
 {
     return field.present || (field.shown.isEmpty() && field.raw.isEmpty());
-}
-
-// What a one-line place never shows: control characters (C0, DEL, C1), bidi embeddings,
-// overrides and isolates.
-bool showableOnOneLine(const QString &text)
-{
-    return std::none_of(text.begin(), text.end(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
-    });
 }
 
 bool showableOnOneLine(const HeaderField &field)

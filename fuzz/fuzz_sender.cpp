@@ -1,6 +1,7 @@
 // The sender read from a From value, and the address rules: fit for one line, a flagged name that
 // really names another address, and the domain rule against a reading that compares labels.
 #include "require.h"
+#include "showable.h"
 #include "text/mailaddress.h"
 #include "text/sender.h"
 
@@ -12,14 +13,6 @@
 #include <cstdint>
 
 namespace {
-
-bool showableOnOneLine(const QString &text)
-{
-    return std::none_of(text.begin(), text.end(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
-    });
-}
 
 // A domain lies within another when the other's labels end its own, one by one.
 bool referenceInDomain(const QString &address, const QString &domain)

@@ -1,6 +1,7 @@
 // The server's verdict: bounded and fit for one line whatever the header, and decided by the
 // topmost fields alone, so that nothing written below a receiving server's verdict changes it.
 #include "require.h"
+#include "showable.h"
 #include "text/spamverdict.h"
 
 #include <QByteArray>
@@ -18,14 +19,6 @@ const QByteArray cleanOnTop = "X-Spam-Flag: NO\r\nX-Spam-Status: No, score=0.1 r
 const QByteArray spamOnTop = "X-Spam-Flag: YES\r\nX-Spam-Status: Yes, score=7.3 required=5.0\r\nX-Spam: Yes\r\n"
                              "X-Rspamd-Action: reject\r\nX-Spamd-Result: default: True [16.20 / 15.00]\r\n"
                              "Authentication-Results: mx.example.org; dkim=fail header.d=example.com\r\n";
-
-bool showableOnOneLine(const QString &text)
-{
-    return std::none_of(text.begin(), text.end(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
-    });
-}
 
 bool wellFormed(const SpamVerdict &verdict)
 {
