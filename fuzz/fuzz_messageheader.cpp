@@ -2,6 +2,7 @@
 // line whatever the reply, and the fields against the text that a reference wrote into them, cut
 // into encoded words and plain text the way mail programs cut a long subject or name.
 #include "require.h"
+#include "showable.h"
 #include "text/messageheader.h"
 #include "text/oneline.h"
 
@@ -19,22 +20,25 @@ namespace {
 
 bool sameField(const auto &a, const auto &b)
 {
-    return a.present == b.present && a.shown == b.shown && a.raw == b.raw;
+    return a.present == b.present && a.shown == b.shown && a.raw == b.raw && a.cut == b.cut;
+}
+
+// What a field keeps of a text: its first characters, a surrogate pair never split.
+QString keptOf(const QString &text)
+{
+    if (text.size() <= HeaderField::keptLimit)
+        return text;
+    return text.first(HeaderField::keptLimit - (text.at(HeaderField::keptLimit - 1).isHighSurrogate() ? 1 : 0));
+}
+
+bool keptWhole(const HeaderField &field)
+{
+    return field.shown.size() <= HeaderField::keptLimit && field.raw.size() <= HeaderField::keptLimit;
 }
 
 bool emptyWhenAbsent(const auto &field)
 {
     return field.present || (field.shown.isEmpty() && field.raw.isEmpty());
-}
-
-// What a one-line place never shows: control characters (C0, DEL, C1), bidi embeddings,
-// overrides and isolates.
-bool showableOnOneLine(const QString &text)
-{
-    return std::none_of(text.begin(), text.end(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
-    });
 }
 
 bool showableOnOneLine(const HeaderField &field)
@@ -169,6 +173,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             "an absent field has nothing to show");
     require(showableOnOneLine(header.from) && showableOnOneLine(header.subject) && showableOnOneLine(header.date),
             "a field carries no control character and no bidi control");
+    require(keptWhole(header.from) && keptWhole(header.subject) && keptWhole(header.date),
+            "no field keeps more than its bound");
+    require(showableOnOneLine(header.sender.name) && showableOnOneLine(header.sender.address)
+                && showableOnOneLine(header.sender.spoofedAddress),
+            "the sender's texts carry no control character and no bidi control");
 
     const qsizetype split = input.indexOf('\x01');
     if (split < 0)
@@ -186,13 +195,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString reads = oneLineField(value.reads);
     const QString unfolded = oneLineField(value.unfolded);
     const QString shownAddress = QString::fromLatin1(address);
-    require(built.subject.present && built.subject.shown == reads,
-            "a subject reads as the text its words were written from");
-    require(built.from.present && built.from.shown == reads + shownAddress,
-            "a sender reads as the text its words were written from");
-    require(built.date.present && built.date.shown == reads,
-            "a date reads as the text its words were written from");
-    require(built.subject.raw == unfolded && built.from.raw == unfolded + shownAddress && built.date.raw == unfolded,
-            "the fields' raw text is the value unfolded");
+    require(built.subject.present && built.from.present && built.date.present, "every field is found");
+    const auto cut = [](const QString &shown, const QString &raw) {
+        return shown.size() > HeaderField::keptLimit || raw.size() > HeaderField::keptLimit;
+    };
+    // Where the part read of a longer field ends is the reader's to choose; what it keeps is bounded.
+    if (value.folded.size() > HeaderField::readLimit) {
+        require(built.subject.cut && built.date.cut, "a field longer than is read is cut");
+    } else {
+        require(built.subject.shown == keptOf(reads) && built.date.shown == keptOf(reads),
+                "a subject and a date read as the text their words were written from");
+        require(built.subject.raw == keptOf(unfolded) && built.date.raw == keptOf(unfolded),
+                "the fields' raw text is the value unfolded");
+        require(built.subject.cut == cut(reads, unfolded) && built.date.cut == built.subject.cut,
+                "a field is marked cut when, and only when, it keeps less than it holds");
+    }
+    if (value.folded.size() + address.size() > HeaderField::readLimit) {
+        require(built.from.cut, "a field longer than is read is cut");
+    } else {
+        require(built.from.shown == keptOf(reads + shownAddress),
+                "a sender reads as the text its words were written from");
+        require(built.from.raw == keptOf(unfolded + shownAddress), "the sender's raw text is the value unfolded");
+        require(built.from.cut == cut(reads + shownAddress, unfolded + shownAddress),
+                "a sender is marked cut when, and only when, it keeps less than it holds");
+    }
     return 0;
 }

@@ -1,4 +1,4 @@
-// Number reading against strtod, rint and digit-by-digit arithmetic.
+// Number reading against strtod, rint, and digits read by a regular expression and compared as text.
 #include "referencenumbers.h"
 #include "require.h"
 #include "text/numbers.h"
@@ -26,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         require(roundToInt32(any) == referenceRoundToInt32(any), "roundToInt32 rounds any double like rint");
     }
 
-    require(decimalDigits(text) == referenceDecimalDigits(text), "decimalDigits reads digits one by one");
+    require(decimalDigits(text) == referenceDecimalDigits(text), "decimalDigits reads the digits that fit 32 bits");
     return 0;
 }

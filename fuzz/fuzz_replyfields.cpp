@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -122,12 +121,11 @@ QList<QList<QByteArrayView>> listedLines(QByteArrayView reply)
     return lines;
 }
 
+// A number of a "LIST" or "UIDL" line: digits alone, up to the largest signed 32-bit number.
 std::optional<qint32> referencePlainNumber(QByteArrayView text)
 {
-    const std::optional<quint32> value = referenceDecimalDigits(QString::fromLatin1(text));
-    if (!value || *value > quint32(std::numeric_limits<qint32>::max()))
-        return std::nullopt;
-    return qint32(*value);
+    const std::optional<quint64> value = referenceDigitsUpTo(QString::fromLatin1(text), "2147483647");
+    return value ? std::optional<qint32>(qint32(*value)) : std::nullopt;
 }
 
 std::map<qint32, qint32> referenceListSizes(QByteArrayView reply)

@@ -1,10 +1,15 @@
-// The Server setting, against a reading that splits the text step by step as the rules say.
+// The Server setting, against a reading that splits the text step by step as the rules say and
+// checks each host and port against regular expressions written from the grammars of the RFCs.
 #include "require.h"
 #include "text/serveraddress.h"
 
+#include <QRegularExpression>
 #include <QString>
+#include <QUrl>
 
 #include <cstdint>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -18,33 +23,56 @@ QString asciiLower(QStringView text)
     return lower;
 }
 
-// A port: decimal digits alone, 1 to 65535, leading zeros allowed.
-std::optional<quint16> referencePort(QStringView text)
+QRegularExpression wholly(const QString &pattern)
 {
-    if (text.isEmpty())
-        return std::nullopt;
-    quint32 value = 0;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-        if (value > 65535)
-            return std::nullopt;
-    }
-    if (value == 0)
-        return std::nullopt;
-    return quint16(value);
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
 }
 
+bool matches(const QRegularExpression &pattern, QStringView text)
+{
+    return pattern.match(text.toString()).hasMatch();
+}
+
+// A port: decimal digits, 1 to 65535, leading zeros allowed. The digits that count are compared as
+// text with the largest port.
+std::optional<quint16> referencePort(QStringView text)
+{
+    static const QRegularExpression port = wholly(u"0*([1-9][0-9]{0,4})"_s);
+    const QRegularExpressionMatch digits = port.match(text.toString());
+    if (!digits.hasMatch())
+        return std::nullopt;
+    const QString significant = digits.captured(1);
+    if (significant.size() == 5 && significant > u"65535")
+        return std::nullopt;
+    return quint16(significant.toUInt());
+}
+
+// RFC 3986 section 3.2.2: dec-octet, IPv4address, h16, ls32 and the nine forms of IPv6address.
+const QString decOctet = u"(?:25[0-5]|2[0-4][0-9]|1[0-9]{2}|[1-9]?[0-9])"_s;
+const QString ipv4Grammar = u"(?:"_s + decOctet + u"\\.){3}"_s + decOctet;
+const QRegularExpression ipv4Address = wholly(ipv4Grammar);
+const QRegularExpression ipv6Address = [] {
+    QString forms = u"(?:(?:H:){6}L|::(?:H:){5}L|(?:H)?::(?:H:){4}L|(?:(?:H:){0,1}H)?::(?:H:){3}L"
+                    "|(?:(?:H:){0,2}H)?::(?:H:){2}L|(?:(?:H:){0,3}H)?::H:L|(?:(?:H:){0,4}H)?::L"
+                    "|(?:(?:H:){0,5}H)?::H|(?:(?:H:){0,6}H)?::)"_s;
+    forms.replace(u'L', u"(?:H:H|"_s + ipv4Grammar + u')');
+    return wholly(forms.replace(u'H', u"[0-9A-Fa-f]{1,4}"_s));
+}();
+// RFC 1123 section 2.1 (and RFC 952): labels of letters, digits and hyphens, 1 to 63 long, with a
+// letter or digit at either end; 253 characters in all, and a closing dot for a fully qualified
+// name. The last label is not digits alone: such a name is a dotted-decimal address, and only
+// the IPv4 grammar reads it.
+const QRegularExpression hostName = [] {
+    const QString label = u"[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?"_s;
+    return wholly(u"(?=.{1,253}\\.?$)(?!(?:.*\\.)?[0-9]+\\.?$)"_s + label + u"(?:\\."_s + label + u")*\\.?"_s);
+}();
+const QRegularExpression beyondAscii(u"[^\\x{0}-\\x{7F}]"_s);
+
+// A name in Unicode is read in the ASCII form that IDNA gives it.
 bool referenceHost(QStringView host)
 {
-    if (host.isEmpty())
-        return false;
-    for (QChar c : host) {
-        if (c.isSpace() || c == u'/' || c == u'@' || c == u'[' || c == u']')
-            return false;
-    }
-    return true;
+    const bool unicode = matches(beyondAscii, host);
+    return matches(ipv4Address, host) || matches(hostName, unicode ? QUrl::toAce(host.toString()) : host.toString());
 }
 
 std::optional<ServerAddress> referenceHostAndPort(QStringView text, quint16 defaultPort)
@@ -56,6 +84,8 @@ std::optional<ServerAddress> referenceHostAndPort(QStringView text, quint16 defa
         if (close < 0)
             return std::nullopt;
         host = text.sliced(1, close - 1);
+        if (!matches(ipv6Address, host))
+            return std::nullopt;
         const QStringView after = text.sliced(close + 1);
         if (!after.isEmpty() && !after.startsWith(u':'))
             return std::nullopt;
@@ -65,9 +95,11 @@ std::optional<ServerAddress> referenceHostAndPort(QStringView text, quint16 defa
         const qsizetype colon = text.indexOf(u':');
         host = text.first(colon);
         port = text.sliced(colon + 1);
-    }
-    if (!referenceHost(host))
+        if (!referenceHost(host))
+            return std::nullopt;
+    } else if (!(text.contains(u':') ? matches(ipv6Address, text) : referenceHost(text))) {
         return std::nullopt;
+    }
     ServerAddress address{host.toString(), defaultPort, false};
     if (port) {
         const std::optional<quint16> number = referencePort(*port);

@@ -3,6 +3,7 @@
 // Plain reference readings of numbers, for the targets to check the helpers against. They follow
 // the helpers' documented rules by the most direct means, whatever the cost.
 
+#include <QRegularExpression>
 #include <QStringView>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The number that the text begins with after blanks and tabs, read by the C library's strtod from
 // the run of characters that can belong to a decimal number; nothing when no number begins there.
@@ -45,17 +47,23 @@ inline std::optional<qint32> referenceRoundToInt32(double value)
     return qint32(nearest);
 }
 
+// RFC 1939 writes its numbers in decimal digits. Leading zeros dropped, the digits that are left
+// fit when they are no longer than the largest number allowed, and no greater as text when just as
+// long; the C library converts them.
+inline std::optional<quint64> referenceDigitsUpTo(QStringView text, std::string_view largest)
+{
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("0*([0-9]*)")));
+    const QRegularExpressionMatch match = digits.match(text.toString());
+    if (text.isEmpty() || !match.hasMatch())
+        return std::nullopt;
+    const std::string significant = match.captured(1).toStdString();
+    if (significant.size() > largest.size() || (significant.size() == largest.size() && significant > largest))
+        return std::nullopt;
+    return std::strtoull(significant.c_str(), nullptr, 10);
+}
+
 inline std::optional<quint32> referenceDecimalDigits(QStringView text)
 {
-    if (text.isEmpty())
-        return std::nullopt;
-    quint64 value = 0;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-        if (value > std::numeric_limits<quint32>::max())
-            return std::nullopt;
-    }
-    return quint32(value);
+    const std::optional<quint64> value = referenceDigitsUpTo(text, "4294967295");
+    return value ? std::optional<quint32>(quint32(*value)) : std::nullopt;
 }

@@ -31,6 +31,8 @@ private slots:
     void findsTheFields();
     void decodesTheValue_data();
     void decodesTheValue();
+    void keepsTheFirstCharacters_data();
+    void keepsTheFirstCharacters();
 };
 
 void TestMessageHeader::findsTheFields_data()
@@ -242,6 +244,70 @@ void TestMessageHeader::decodesTheValue()
     QCOMPARE(shownOrAbsent(header.date), u" d"_s);   // the subject's value ended where it should
     QTEST(shownOrAbsent(header.subject), "shown");
     QTEST(header.subject.raw, "raw");
+}
+
+void TestMessageHeader::keepsTheFirstCharacters_data()
+{
+    // What follows "Subject:" up to the end of its last line.
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<bool>("cut");
+    constexpr qsizetype limit = HeaderField::keptLimit;
+    const auto x = [](qsizetype count) { return QString(count, u'x'); };
+
+    QTest::newRow("exactly at the bound")
+        << " " + QByteArray(limit - 1, 'x') << u' ' + x(limit - 1) << u' ' + x(limit - 1) << false;
+    QTest::newRow("one past the bound") << " " + QByteArray(limit, 'x') << u' ' + x(limit - 1) << u' ' + x(limit - 1)
+                                        << true;
+    QTest::newRow("characters of two UTF-8 bytes count once")
+        << " " + QByteArray("\xC3\xA9").repeated(limit) << u' ' + QString(limit - 1, u'é')
+        << u' ' + QString(limit - 1, u'é') << true;
+    const QString face = u"\U0001F600"_s;
+    QTest::newRow("a surrogate pair at the bound is not split")
+        << " " + QByteArray(limit - 2, 'x') + face.toUtf8() << u' ' + x(limit - 2) << u' ' + x(limit - 2) << true;
+    QTest::newRow("a surrogate pair just inside the bound")
+        << " " + QByteArray(limit - 3, 'x') + face.toUtf8() << u' ' + x(limit - 3) + face
+        << u' ' + x(limit - 3) + face << false;
+    const QByteArray longWord = " =?UTF-8?Q?" + QByteArray(limit, 'a') + "?=";
+    QTest::newRow("an encoded word cut") << longWord << u' ' + QString(limit - 1, u'a')
+                                         << QString::fromLatin1(longWord.first(limit)) << true;
+
+    // Japanese as mail programs send it: words of ten characters each, folded apart.
+    const QString tenCharacters = u"日本語の長い件名です"_s;
+    QByteArray words;
+    for (int i = 0; i < 300; ++i)
+        words += " =?UTF-8?B?" + tenCharacters.toUtf8().toBase64() + "?=\r\n";
+    words.chop(2);
+    const QString decoded = tenCharacters.repeated(300);
+    QTest::newRow("words of many characters past the bound")
+        << words << u' ' + decoded.first(limit - 1)
+        << QString::fromLatin1(QByteArray(words).replace("\r\n", "").first(limit)) << true;
+
+    const QByteArray megabytes = " " + QByteArray("word ").repeated(800'000);
+    QTest::newRow("four megabytes") << megabytes << QString::fromLatin1(megabytes.first(limit))
+                                    << QString::fromLatin1(megabytes.first(limit)) << true;
+    // Where the part read of a long field ends, a character is not cut: the text stays UTF-8.
+    QTest::newRow("far past the bound, 8-bit UTF-8 without blanks")
+        << " " + QByteArray("\xC3\xA9").repeated(100'000) << u' ' + QString(limit - 1, u'é')
+        << u' ' + QString(limit - 1, u'é') << true;
+    // A field may read as less than the bound and still be longer than what was read.
+    const QByteArray emptyWords = QByteArray(" =?UTF-8?Q?" "?=").repeated(5000) + " tail";
+    QTest::newRow("empty encoded words past the part read")
+        << emptyWords << u" "_s << QString::fromLatin1(emptyWords.first(limit)) << true;
+}
+
+void TestMessageHeader::keepsTheFirstCharacters()
+{
+    QFETCH(QByteArray, value);
+    const MessageHeader header =
+        readMessageHeader("+OK\r\nSubject:" + value + "\r\nDate: d\r\n\r\nbody\r\n.\r\n");
+    QCOMPARE(shownOrAbsent(header.date), u" d"_s);   // the subject's value ended where it should
+    QVERIFY(header.subject.present);
+    QTEST(header.subject.shown, "shown");
+    QTEST(header.subject.raw, "raw");
+    QTEST(header.subject.cut, "cut");
+    QCOMPARE(header.date.cut, false);
 }
 
 QTEST_APPLESS_MAIN(TestMessageHeader)

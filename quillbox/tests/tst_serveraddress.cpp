@@ -43,6 +43,22 @@ void TestServerAddress::accepted_data()
     QTest::newRow("URL with a closing slash") << u"pop3://host:2110/"_s << u"host"_s << 2110 << false;
     QTest::newRow("surrounding blanks") << u"  host:2110 \t"_s << u"host"_s << 2110 << false;
     QTest::newRow("surrounding blanks around a URL") << u" pop3s://host "_s << u"host"_s << 995 << true;
+
+    // Host names as RFC 1123 writes them, IPv4 and IPv6 addresses.
+    const QString label63 = QString(63, u'a');
+    const QString name253 = QStringList(4, label63).join(u'.').first(253);
+    QTest::newRow("a closing dot") << u"pop.example.org.:110"_s << u"pop.example.org."_s << 110 << false;
+    QTest::newRow("labels that begin with digits, hyphens inside")
+        << u"1und1.mail-01.example"_s << u"1und1.mail-01.example"_s << 110 << false;
+    QTest::newRow("a label of 63") << label63 + u".example"_s << label63 + u".example"_s << 110 << false;
+    QTest::newRow("a name of 253") << name253 << name253 << 110 << false;
+    QTest::newRow("a name in Unicode") << u"pop.bücher.example:995"_s << u"pop.bücher.example"_s << 995 << true;
+    QTest::newRow("the highest IPv4 address") << u"255.255.255.255"_s << u"255.255.255.255"_s << 110 << false;
+    QTest::newRow("IPv6 ending in IPv4") << u"[::ffff:192.0.2.1]:2110"_s << u"::ffff:192.0.2.1"_s << 2110 << false;
+    QTest::newRow("IPv6, seven groups and a gap") << u"1:2:3:4:5:6:7::"_s << u"1:2:3:4:5:6:7::"_s << 110 << false;
+    QTest::newRow("IPv6, eight groups in capitals") << u"[2001:DB8:0:0:0:0:0:A]"_s << u"2001:DB8:0:0:0:0:0:A"_s << 110
+                                                    << false;
+    QTest::newRow("IPv6, the gap alone") << u"[::]"_s << u"::"_s << 110 << false;
 }
 
 void TestServerAddress::accepted()
@@ -83,6 +99,33 @@ void TestServerAddress::rejected_data()
     QTest::newRow("URL with bad port") << u"pop3://host:70000"_s;
     QTest::newRow("URL with a path") << u"pop3://host/inbox"_s;
     QTest::newRow("URL with a user") << u"pop3://user@host"_s;
+
+    QTest::newRow("an underscore") << u"mail_server.example"_s;
+    QTest::newRow("a label that begins with a hyphen") << u"-pop.example.org"_s;
+    QTest::newRow("a label that ends with a hyphen") << u"pop-.example.org:110"_s;
+    QTest::newRow("an empty label") << u"pop..example.org"_s;
+    QTest::newRow("a dot alone") << u"."_s;
+    QTest::newRow("two closing dots") << u"pop.example.org.."_s;
+    QTest::newRow("a label of 64") << QString(64, u'a') + u".example"_s;
+    QTest::newRow("a name of 254") << QStringList(4, QString(63, u'a')).join(u'.').first(254);
+    QTest::newRow("punctuation") << u"pop!.example.org"_s;
+    QTest::newRow("an underscore beside Unicode") << u"pop.bücher_x.example"_s;
+    QTest::newRow("an empty label beside Unicode") << u"pop..bücher.example"_s;
+    QTest::newRow("an IPv4 number past 255") << u"192.0.2.256"_s;
+    QTest::newRow("an IPv4 number with a leading zero") << u"010.0.0.1:110"_s;
+    QTest::newRow("three numbers") << u"192.0.2"_s;
+    QTest::newRow("digits alone") << u"4294967295"_s;
+    QTest::newRow("an IPv4 address with a closing dot") << u"192.0.2.1."_s;
+    QTest::newRow("a name whose last label is a number") << u"pop.example.123"_s;
+    QTest::newRow("a name in brackets") << u"[pop.example.org]:110"_s;
+    QTest::newRow("an IPv4 address in brackets") << u"[192.0.2.1]"_s;
+    QTest::newRow("IPv6 with two gaps") << u"1::2::3"_s;
+    QTest::newRow("IPv6 with nine groups") << u"1:2:3:4:5:6:7:8:9"_s;
+    QTest::newRow("IPv6 with eight groups and a gap") << u"[1:2:3:4::5:6:7:8]"_s;
+    QTest::newRow("IPv6 with a group of five digits") << u"[00001::]"_s;
+    QTest::newRow("IPv6 with IPv4 in the middle") << u"[::192.0.2.1:1]"_s;
+    QTest::newRow("IPv6 with a zone") << u"[fe80::1%eth0]:110"_s;
+    QTest::newRow("IPv6 with a colon at the end") << u"1:2:3:4:5:6:7:8:"_s;
 }
 
 void TestServerAddress::rejected()

@@ -1,182 +1,70 @@
 #include "text/messageheader.h"
 
-#include "text/gmimesetup.h"
+#include "text/headerfields.h"
+#include "text/headertext.h"
 #include "text/oneline.h"
 
-#include <QByteArray>
-#include <QRegularExpression>
-#include <QStringList>
-
-#include <iconv.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <optional>
-#include <utility>
+#include <QStringView>
 
 namespace {
 
-bool isBlank(char c)
+constexpr qsizetype readLimit = HeaderField::readLimit;
+// How near its limit the part read looks for a blank to end at. Encoded words hold no blanks; a
+// word longer than this, cut, is shown as it stands, as a broken one is.
+constexpr qsizetype blankReach = 1000;
+
+bool isContinuationByte(char c)
 {
-    return c == ' ' || c == '\t';
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-// Where the line that starts at `from` ends: at its LF, or at the end of the reply.
-qsizetype endOfLine(QByteArrayView reply, qsizetype from)
+// The first bytes of a field that are read. Cut inside a UTF-8 character, the text would no longer
+// be valid UTF-8 and would read as Windows-1252.
+QByteArrayView readPart(QByteArrayView folded)
 {
-    const qsizetype lineFeed = reply.indexOf('\n', from);
-    return lineFeed < 0 ? reply.size() : lineFeed;
-}
-
-bool startsWithIgnoringCase(QByteArrayView line, QByteArrayView start)
-{
-    return line.size() >= start.size()
-        && line.first(start.size()).compare(start, Qt::CaseInsensitive) == 0;
-}
-
-// RFC 5322 unfolding: the line ends inside the field go, the blanks that begin its next lines stay.
-// So does the white space right after the colon, which the window has always shown; the white
-// space that ends the field goes. GMime's unfolding is not used: it stops at a NUL.
-QByteArray unfolded(QByteArrayView folded)
-{
-    QByteArray value = folded.toByteArray().replace("\r\n", "").replace('\n', "");
-    while (!value.isEmpty() && (isBlank(value.back()) || value.back() == '\r'))
-        value.chop(1);
-    return value;
-}
-
-// An encoded word as RFC 2047 spells it, "=?charset?B?text?=" or with Q; printable ASCII without
-// blanks or "?" inside.
-const QRegularExpression &encodedWord()
-{
-    static const QRegularExpression word(
-        QStringLiteral(R"(=\?([!->@-~]+)\?([BQbq])\?([!->@-~]*)\?=)"));
-    return word;
-}
-
-// The bytes that an encoded word carries, and the name by which the system's converter knows their
-// charset.
-struct WordBytes {
-    QByteArray charset;
-    QByteArray bytes;
-};
-
-// Nothing for a word whose text is not valid B or Q, or whose charset the system cannot convert:
-// such a word is better shown as it stands.
-std::optional<WordBytes> wordBytes(const QRegularExpressionMatch &word)
-{
-    static const QRegularExpression base64(
-        QStringLiteral("^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$"));
-    static const QRegularExpression quoted(QStringLiteral("^(?:[^=]|=[0-9A-Fa-f]{2})*$"));
-    const bool isBase64 = word.capturedView(2).compare(u"b", Qt::CaseInsensitive) == 0;
-    const QString text = word.captured(3);
-    if (!(isBase64 ? base64 : quoted).match(text).hasMatch())
-        return std::nullopt;
-
-    // A language after "*" (RFC 2231) is no part of the charset's name.
-    const std::optional<QByteArray> charset = systemCharset(word.captured(1).section(u'*', 0, 0).toLatin1());
-    if (!charset)
-        return std::nullopt;
-
-    QByteArray bytes = text.toLatin1();
-    if (isBase64)
-        return WordBytes{*charset, QByteArray::fromBase64(bytes)};
-    // Q is quoted-printable with "_" for a blank.
-    return WordBytes{*charset, QByteArray::fromPercentEncoding(bytes.replace('_', ' '), '=')};
-}
-
-// Bytes in a charset that wordBytes() found the system can convert. A byte that the charset
-// cannot read becomes U+FFFD.
-QString converted(const WordBytes &text)
-{
-    const iconv_t converter = iconv_open("UTF-8", text.charset.constData());
-    QByteArray utf8;
-    char buffer[256];
-    char *in = const_cast<char *>(text.bytes.constData());
-    size_t inLeft = size_t(text.bytes.size());
-    // Each round reads at least one byte or fills part of the buffer.
-    while (inLeft > 0) {
-        char *out = buffer;
-        size_t outLeft = sizeof buffer;
-        const size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
-        utf8.append(buffer, out - buffer);
-        if (result == size_t(-1) && errno != E2BIG) {
-            utf8 += "\xEF\xBF\xBD";
-            ++in;
-            --inLeft;
-        }
+    if (folded.size() <= readLimit)
+        return folded;
+    for (qsizetype end = readLimit; end > readLimit - blankReach; --end) {
+        if (folded[end] == ' ' || folded[end] == '\t')
+            return folded.first(end);
     }
-    // A converter may hold back a character until it sees what follows.
-    char *out = buffer;
-    size_t outLeft = sizeof buffer;
-    iconv(converter, nullptr, nullptr, &out, &outLeft);
-    utf8.append(buffer, out - buffer);
-    iconv_close(converter);
-    return QString::fromUtf8(utf8);
+    qsizetype end = readLimit;
+    while (end > readLimit - 4 && isContinuationByte(folded[end]))
+        --end;
+    return folded.first(end);
 }
 
-// Text outside encoded words: UTF-8 when it is valid UTF-8, else Windows-1252 (gmimesetup.h).
-// GMime's result ends at a NUL, so the stretches between NULs are read one by one.
-QString eightBitText(QByteArrayView text)
+// The text's first keptLimit characters in a string of their own size.
+QString kept(QString text, bool &cut)
 {
-    // ASCII, the common case, reads alike in every charset here.
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return QString::fromLatin1(text);
-    QStringList stretches;
-    for (const QByteArray &stretch : text.toByteArray().split('\0')) {
-        stretches += stretch.isEmpty() ? QString()
-                                       : QString::fromUtf8(takeGMimeString(g_mime_utils_decode_8bit(
-                                             gmimeParserOptions(), stretch.constData(), size_t(stretch.size()))));
+    if (text.size() > HeaderField::keptLimit) {
+        cut = true;
+        const qsizetype end = HeaderField::keptLimit - (text.at(HeaderField::keptLimit - 1).isHighSurrogate() ? 1 : 0);
+        return QStringView(text).first(end).toString();
     }
-    return stretches.join(QChar(u'\0'));
-}
-
-bool onlyBlanks(QByteArrayView text)
-{
-    return std::all_of(text.begin(), text.end(), isBlank);
-}
-
-// The unfolded value with its encoded words decoded. Words with nothing but white space between
-// them are joined (RFC 2047 section 6.2), and the bytes of joined words in one charset are
-// converted together, since mail programs cut a word inside a character. GMime's own decoder is
-// not used: it reads the B words of one charset as one stream, which ends at the first word's
-// padding, and its C strings end at a NUL.
-QString decodedText(const QByteArray &value)
-{
-    QString decoded;
-    std::optional<WordBytes> joined;   // adjacent words of one charset, not yet converted
-    qsizetype plainFrom = 0;
-    // Latin-1 gives one character per byte, so the matches' positions are the bytes' positions.
-    for (auto words = encodedWord().globalMatch(QString::fromLatin1(value)); words.hasNext();) {
-        const QRegularExpressionMatch word = words.next();
-        std::optional<WordBytes> read = wordBytes(word);
-        if (!read)
-            continue;   // stays in the plain text
-        const QByteArrayView plain = QByteArrayView(value).sliced(plainFrom, word.capturedStart() - plainFrom);
-        const bool adjacent = joined && onlyBlanks(plain);
-        if (joined && !(adjacent && joined->charset.compare(read->charset, Qt::CaseInsensitive) == 0)) {
-            decoded += converted(*joined);
-            joined.reset();
-        }
-        if (!adjacent)
-            decoded += eightBitText(plain);
-        if (joined)
-            joined->bytes += read->bytes;
-        else
-            joined = std::move(read);
-        plainFrom = word.capturedEnd();
-    }
-    if (joined)
-        decoded += converted(*joined);
-    return decoded + eightBitText(QByteArrayView(value).sliced(plainFrom));
+    text.squeeze();
+    return text;
 }
 
 // A field from what follows its colon up to the end of its last line, folds and all. Both texts
 // are for one-line places in the window, and an encoded word may carry any character.
 HeaderField fieldFrom(QByteArrayView folded)
 {
-    const QByteArray value = unfolded(folded);
-    return {.present = true, .shown = oneLineField(decodedText(value)), .raw = oneLineField(eightBitText(value))};
+    const QByteArrayView read = readPart(folded);
+    const QByteArray value = unfolded(read);
+    HeaderField field{.present = true, .shown = {}, .raw = {}, .cut = read.size() < folded.size()};
+    field.shown = kept(oneLineField(decodedText(value)), field.cut);
+    field.raw = kept(oneLineField(eightBitText(value)), field.cut);
+    return field;
+}
+
+Sender senderFrom(QByteArrayView folded)
+{
+    Sender sender = senderOf(unfolded(readPart(folded)));
+    bool cut = false;   // the From field says so
+    for (QString *text : {&sender.name, &sender.address, &sender.spoofedAddress})
+        *text = kept(*text, cut);
+    return sender;
 }
 
 } // namespace
@@ -184,27 +72,13 @@ HeaderField fieldFrom(QByteArrayView folded)
 MessageHeader readMessageHeader(QByteArrayView topReply)
 {
     MessageHeader header;
-    const qsizetype statusEnd = topReply.indexOf('\n');
-    if (statusEnd < 0)
-        return header;
-
-    const std::pair<QByteArrayView, HeaderField *> wanted[] = {
-        {"from:", &header.from}, {"subject:", &header.subject}, {"date:", &header.date}};
-    qsizetype lineStart = statusEnd + 1;
-    while (lineStart < topReply.size()) {
-        const qsizetype lineEnd = endOfLine(topReply, lineStart);
-        const QByteArrayView line = topReply.sliced(lineStart, lineEnd - lineStart);
-        if (line.isEmpty() || line == "\r")
-            break;   // the empty line that ends the header
-        // A line that begins with a blank or a tab continues the field.
-        qsizetype fieldEnd = lineEnd;
-        while (fieldEnd + 1 < topReply.size() && isBlank(topReply[fieldEnd + 1]))
-            fieldEnd = endOfLine(topReply, fieldEnd + 1);
-        for (const auto &[name, field] : wanted) {
-            if (!field->present && startsWithIgnoringCase(line, name))
-                *field = fieldFrom(topReply.first(fieldEnd).sliced(lineStart + name.size()));
-        }
-        lineStart = fieldEnd + 1;
+    const QList<std::optional<QByteArrayView>> fields = topmostFields(topReply, {"From", "Subject", "Date"});
+    HeaderField *const wanted[] = {&header.from, &header.subject, &header.date};
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (fields[i])
+            *wanted[i] = fieldFrom(*fields[i]);
     }
+    if (const std::optional<QByteArrayView> &from = fields.front())
+        header.sender = senderFrom(*from);
     return header;
 }
