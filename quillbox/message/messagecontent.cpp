@@ -4,6 +4,11 @@
 
 #include <iconv.h>
 
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <array>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -47,32 +52,87 @@ QString fileNameOf(GMimeObject *object)
     return stringFrom(name ? name : g_mime_object_get_content_type_parameter(object, "name"));
 }
 
-QByteArray decodedContent(GMimePart *part)
+bool isBase64Alphabet(char c)
 {
-    GMimeDataWrapper *content = g_mime_part_get_content(part);
-    if (!content)
-        return {};
-    const Owned<GMimeStream> memory(g_mime_stream_mem_new());
-    g_mime_data_wrapper_write_to_stream(content, memory.get());
-    return bytesOf(memory.get());
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/'
+        || c == '=';
 }
 
-// GMime's base64 decoder skips whatever is not base64; Qt's strict decoder tells whether there
-// was anything to skip. Line breaks and blanks between the groups are no damage.
-bool isDamagedBase64(GMimePart *part)
+struct DecodedContent {
+    QByteArray bytes;   // empty when only counted
+    qsizetype size = 0;
+    // GMime's base64 decoder skips whatever is not base64; line breaks and blanks between the
+    // groups are no damage.
+    bool damagedBase64 = false;
+    bool cut = false;   // there was more than the limit
+};
+
+// The part's content with its transfer encoding undone, in one pass over the encoded bytes, which
+// the parser keeps in the message itself: no copy but the decoded bytes, reserved once; when they
+// are only counted, no memory but a block's.
+DecodedContent decodedContent(GMimePart *part, AttachmentBytes keep,
+                              qsizetype limit = std::numeric_limits<qsizetype>::max())
 {
+    DecodedContent decoded;
     GMimeDataWrapper *content = g_mime_part_get_content(part);
-    if (!content || g_mime_data_wrapper_get_encoding(content) != GMIME_CONTENT_ENCODING_BASE64)
-        return false;
+    if (!content)
+        return decoded;
+    const GMimeContentEncoding encoding = g_mime_data_wrapper_get_encoding(content);
+    const bool isBase64 = encoding == GMIME_CONTENT_ENCODING_BASE64;
+    const Owned<GMimeFilter> decoder(
+        isBase64 || encoding == GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE || encoding == GMIME_CONTENT_ENCODING_UUENCODE
+            ? g_mime_filter_basic_new(encoding, FALSE)
+            : nullptr);
     GMimeStream *encoded = g_mime_data_wrapper_get_stream(content);
-    const Owned<GMimeStream> memory(g_mime_stream_mem_new());
+    std::array<char, 64 * 1024> block;
+    if (keep == AttachmentBytes::Kept) {
+        // Decoding never makes the content longer; one block more makes room for the last one past the limit.
+        const gint64 length = qMax<gint64>(g_mime_stream_length(encoded), 0);
+        decoded.bytes.reserve(qsizetype(length <= limit ? length : gint64(limit) + gint64(block.size())));
+    }
     g_mime_stream_reset(encoded);
-    g_mime_stream_write_to_stream(encoded, memory.get());
+    for (bool atEnd = false; !atEnd && !decoded.cut;) {
+        const ssize_t read = g_mime_stream_read(encoded, block.data(), block.size());
+        atEnd = read <= 0;
+        const auto length = atEnd ? size_t(0) : size_t(read);
+        if (isBase64 && !decoded.damagedBase64) {
+            decoded.damagedBase64 = std::any_of(block.begin(), block.begin() + length, [](char c) {
+                return !isBase64Alphabet(c) && c != '\r' && c != '\n' && c != ' ' && c != '\t';
+            });
+        }
+        char *out = block.data();
+        size_t outLength = length;
+        if (decoder) {
+            size_t outPrespace = 0;
+            (atEnd ? g_mime_filter_complete : g_mime_filter_filter)(decoder.get(), block.data(), length, 0, &out,
+                                                                    &outLength, &outPrespace);
+        }
+        decoded.size += qsizetype(outLength);
+        if (keep == AttachmentBytes::Kept)
+            decoded.bytes.append(out, qsizetype(outLength));
+        if (decoded.size > limit) {
+            decoded.bytes.truncate(limit);
+            decoded.size = limit;
+            decoded.cut = true;
+        }
+    }
     g_mime_stream_reset(encoded);
-    QByteArray groups = bytesOf(memory.get());
-    groups.removeIf([](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; });
-    return QByteArray::fromBase64Encoding(groups, QByteArray::AbortOnBase64DecodingErrors).decodingStatus
-        != QByteArray::Base64DecodingStatus::Ok;
+    return decoded;
+}
+
+// A cut can fall inside a UTF-8 character: its first bytes go, so that the text stays valid UTF-8
+// and is not taken for Windows-1252. In any other charset this drops at most three bytes more.
+void dropCharacterCutShort(QByteArray &bytes)
+{
+    qsizetype lead = bytes.size() - 1;
+    while (lead >= 0 && bytes.size() - lead < 4 && (uchar(bytes[lead]) & 0xC0) == 0x80)
+        --lead;
+    if (lead < 0)
+        return;
+    const uchar first = uchar(bytes[lead]);
+    const qsizetype length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    if (bytes.size() - lead < length)
+        bytes.truncate(lead);
 }
 
 QString eightBitText(const QByteArray &bytes)
@@ -108,11 +168,17 @@ MessageText textOf(GMimePart *part, MessageText::Kind kind)
 {
     MessageText text;
     text.kind = kind;
-    text.damagedEncoding = isDamagedBase64(part);
-    QByteArray bytes = decodedContent(part);
+    DecodedContent decoded = decodedContent(part, AttachmentBytes::Kept, MaximumTextBytes);
+    text.damagedEncoding = decoded.damagedBase64;
+    QByteArray &bytes = decoded.bytes;
     // No mail text holds a NUL; GMime's converters take it for the end, and so does every charset here.
-    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) {
         bytes.truncate(nul);
+        decoded.cut = false;
+    }
+    text.cut = decoded.cut;
+    if (text.cut)
+        dropCharacterCutShort(bytes);
     if (const char *charset = g_mime_object_get_content_type_parameter(GMIME_OBJECT(part), "charset")) {
         const auto [conversion, converted] = convertedText(charset, bytes);
         if (conversion == Conversion::Done) {
@@ -138,17 +204,19 @@ MessageText::Kind textKindOf(GMimeObject *object)
     return MessageText::Kind::None;
 }
 
-Attachment attachmentOf(GMimePart *part)
+Attachment attachmentOf(GMimePart *part, AttachmentBytes keep)
 {
     Attachment attachment;
     attachment.name = fileNameOf(GMIME_OBJECT(part));
     attachment.mimeType = mimeTypeOf(GMIME_OBJECT(part));
-    attachment.content = decodedContent(part);
-    attachment.damagedEncoding = isDamagedBase64(part);
+    DecodedContent decoded = decodedContent(part, keep);
+    attachment.content = std::move(decoded.bytes);
+    attachment.size = decoded.size;
+    attachment.damagedEncoding = decoded.damagedBase64;
     return attachment;
 }
 
-Attachment forwardedMessageOf(GMimeMessagePart *part)
+Attachment forwardedMessageOf(GMimeMessagePart *part, AttachmentBytes keep)
 {
     Attachment attachment;
     attachment.name = fileNameOf(GMIME_OBJECT(part));
@@ -160,10 +228,17 @@ Attachment forwardedMessageOf(GMimeMessagePart *part)
     attachment.forwardedSubject = stringFrom(g_mime_message_get_subject(forwarded)).trimmed();
     GMimeFormatOptions *format = g_mime_format_options_new();
     g_mime_format_options_set_newline_format(format, GMIME_NEWLINE_FORMAT_DOS);
-    const Owned<GMimeStream> memory(g_mime_stream_mem_new());
-    g_mime_object_write_to_stream(GMIME_OBJECT(forwarded), format, memory.get());
+    if (keep == AttachmentBytes::Kept) {
+        const Owned<GMimeStream> memory(g_mime_stream_mem_new());
+        g_mime_object_write_to_stream(GMIME_OBJECT(forwarded), format, memory.get());
+        attachment.content = bytesOf(memory.get());
+        attachment.size = attachment.content.size();
+    } else {
+        const Owned<GMimeStream> counter(g_mime_stream_null_new());
+        g_mime_object_write_to_stream(GMIME_OBJECT(forwarded), format, counter.get());
+        attachment.size = qsizetype(GMIME_STREAM_NULL(counter.get())->written);
+    }
     g_mime_format_options_free(format);
-    attachment.content = bytesOf(memory.get());
     return attachment;
 }
 
@@ -200,13 +275,13 @@ QList<HeaderValue> headerOf(GMimeMessage *message)
 class ContentReader
 {
 public:
-    explicit ContentReader(MessageContent &content) : content(content) {}
+    ContentReader(MessageContent &content, AttachmentBytes keep) : content(content), keep(keep) {}
 
     // GMime builds no deeper tree than it reads (1024 levels), which bounds the recursion.
     void read(GMimeObject *object)
     {
         if (GMIME_IS_MESSAGE_PART(object)) {
-            content.attachments.append(forwardedMessageOf(GMIME_MESSAGE_PART(object)));
+            content.attachments.append(forwardedMessageOf(GMIME_MESSAGE_PART(object), keep));
         } else if (GMIME_IS_MULTIPART(object)) {
             GMimeMultipart *multipart = GMIME_MULTIPART(object);
             if (hasType(object, "multipart", "alternative")) {
@@ -222,7 +297,7 @@ public:
             if (content.text.kind == MessageText::Kind::None && kind != MessageText::Kind::None)
                 content.text = textOf(GMIME_PART(object), kind);
             else
-                content.attachments.append(attachmentOf(GMIME_PART(object)));
+                content.attachments.append(attachmentOf(GMIME_PART(object), keep));
         }
     }
 
@@ -246,27 +321,39 @@ private:
     }
 
     MessageContent &content;
+    AttachmentBytes keep;
 };
 
 } // namespace
 
-MessageContent readMessageContent(QByteArrayView message)
+MessageContent readMessageContent(QByteArrayView message, AttachmentBytes attachmentBytes)
 {
     MessageContent content;
     if (message.isEmpty())
         return content;
     GMimeParserOptions *options = gmimeParserOptions();
-    const Owned<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(message.data(), size_t(message.size())));
+    // The parser reads the message where it lies (a GByteArray holds at most 4 GiB): a stream that
+    // does not own its buffer leaves it alone, and gives the parts' contents as views into it.
+    const qsizetype readable = qMin<qsizetype>(message.size(), std::numeric_limits<guint>::max());
+    GByteArray *view = g_byte_array_new_take(reinterpret_cast<guint8 *>(const_cast<char *>(message.data())),
+                                             gsize(readable));
+    const auto release = qScopeGuard([view] { g_byte_array_free(view, FALSE); });
+    const Owned<GMimeStream> stream(g_mime_stream_mem_new());
+    g_mime_stream_mem_set_byte_array(GMIME_STREAM_MEM(stream.get()), view);
     const Owned<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
     const Owned<GMimeMessage> parsed(g_mime_parser_construct_message(parser.get(), options));
     if (!parsed) {
         content.isMessage = false;
         content.text.kind = MessageText::Kind::Plain;
-        content.text.text = eightBitText(message.toByteArray());
+        QByteArray bytes = message.first(qMin(message.size(), MaximumTextBytes)).toByteArray();
+        content.text.cut = message.size() > MaximumTextBytes;
+        if (content.text.cut)
+            dropCharacterCutShort(bytes);
+        content.text.text = eightBitText(bytes);
         return content;
     }
     content.header = headerOf(parsed.get());
     if (GMimeObject *body = g_mime_message_get_mime_part(parsed.get()))
-        ContentReader(content).read(body);
+        ContentReader(content, attachmentBytes).read(body);
     return content;
 }

@@ -66,7 +66,14 @@ QString textOf(const MessageText &text)
     while (shown.endsWith(u'\n'))
         shown.chop(1);
     if (shown.trimmed().isEmpty())
-        return QCoreApplication::translate("ReadableView", "(no text)");
+        shown = QCoreApplication::translate("ReadableView", "(no text)");
+    if (text.cut) {
+        shown += u'\n';
+        shown += QCoreApplication::translate("ReadableView",
+                                             "[The text goes on: the readable view shows its first %1 only. Turn "
+                                             "Readable off to see the whole message as it came.]")
+                     .arg(QLocale().formattedDataSize(MaximumTextBytes, 0));
+    }
     return shown;
 }
 
@@ -82,7 +89,7 @@ QString attachmentLine(const Attachment &attachment)
         name = attachment.name.isEmpty() ? QCoreApplication::translate("ReadableView", "(no name)")
                                          : oneLineField(attachment.name);
     }
-    const QString size = QLocale().formattedDataSize(attachment.content.size());
+    const QString size = QLocale().formattedDataSize(attachment.size);
     const QString line = attachment.damagedEncoding
         ? QCoreApplication::translate("ReadableView", "%1 (%2, %3, encoding damaged)")
         : QCoreApplication::translate("ReadableView", "%1 (%2, %3)");
@@ -93,7 +100,7 @@ QString attachmentLine(const Attachment &attachment)
 
 QString readableView(QByteArrayView message)
 {
-    const MessageContent content = readMessageContent(message);
+    const MessageContent content = readMessageContent(message, AttachmentBytes::Counted);
     QStringList lines = headerLines(content.header);
     if (!lines.isEmpty())
         lines.append(QString());

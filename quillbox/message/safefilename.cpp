@@ -2,6 +2,8 @@
 
 #include "text/asciicase.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 constexpr qsizetype MaximumNameBytes = 255;
@@ -123,4 +125,19 @@ QString numberedFileName(const QString &safeName, int number)
 {
     const qsizetype extension = extensionStart(safeName);
     return cutToFit(safeName.first(extension), QStringLiteral(" (%1)").arg(number) + safeName.sliced(extension));
+}
+
+QString messageFileName(QStringView subject, const QString &fallback)
+{
+    QString words = subject.toString();
+    words.replace(u'/', u'_').replace(u'\\', u'_');
+    // Made safe before the extension goes on: a subject of blanks and dots would otherwise leave
+    // ".eml", whose dot is dropped as a leading one, and the name would be "eml".
+    const QString stem = safeFileName(words, fallback);
+    return safeFileName(stem + QStringLiteral(".eml"), stem);
+}
+
+QString messageFileName(QStringView subject)
+{
+    return messageFileName(subject, QCoreApplication::translate("SafeFileName", "message"));
 }

@@ -22,3 +22,11 @@ QString safeFileName(QStringView wanted, const QString &fallback);
 // `safeName` with a number that tells it from others of the same name: "a.pdf" and 2 give
 // "a (2).pdf". Still at most 255 bytes of UTF-8.
 QString numberedFileName(const QString &safeName, int number);
+
+// The name offered for saving a message as a file: its subject made safe, with ".eml" after it
+// ("Lunch on Friday.eml"). A subject is no path: its slashes become "_" like the other characters
+// Windows keeps out ("Invoice 03_2024.eml"). A subject that leaves nothing safe gives `fallback`,
+// which must be safe itself, with ".eml"; without one, "message" (translated, context
+// "SafeFileName").
+QString messageFileName(QStringView subject, const QString &fallback);
+QString messageFileName(QStringView subject);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeDatabase>
 #include <QSet>
 
@@ -12,12 +13,8 @@ namespace {
 
 QString fileNameOf(const Attachment &attachment)
 {
-    if (attachment.isForwardedMessage && attachment.name.isEmpty()) {
-        // The subject made safe first, so that a subject of dots and blanks cannot leave "eml".
-        const QString subject = safeFileName(attachment.forwardedSubject,
-                                             QCoreApplication::translate("SavePlan", "forwarded message"));
-        return safeFileName(subject + QStringLiteral(".eml"), subject);
-    }
+    if (attachment.isForwardedMessage && attachment.name.isEmpty())
+        return messageFileName(attachment.forwardedSubject, QCoreApplication::translate("SavePlan", "forwarded message"));
     const QString suffix = QMimeDatabase().mimeTypeForName(attachment.mimeType).preferredSuffix();
     const QString word = QCoreApplication::translate("SavePlan", "attachment");
     return safeFileName(attachment.name, suffix.isEmpty() ? word : word + u'.' + suffix);
@@ -35,17 +32,24 @@ bool isTakenForGood(const QFileInfo &entry)
 QList<SaveTarget> planSaving(const QString &folder, const QList<Attachment> &attachments)
 {
     const QDir directory(folder);
-    QSet<QString> planned;   // in lower case
+    QSet<QString> planned;             // in lower case
+    QHash<QString, int> nextNumber;    // for each name in lower case, the first number not tried yet
     QList<SaveTarget> targets;
+    targets.reserve(attachments.size());
     for (const Attachment &attachment : attachments) {
         const QString name = fileNameOf(attachment);
-        // Each number gives a name of its own, so the names that are taken run out first.
-        for (int number = 1;; ++number) {
+        const QString key = name.toLower();
+        // Each number gives a name of its own, so the names that are taken run out first. A number
+        // tried before for this name is still taken (the names planned only grow, and the folder
+        // is not written while planning), so twins are numbered on from the last one, not from 1
+        // again each time.
+        for (int number = nextNumber.value(key, 1);; ++number) {
             const QString candidate = number == 1 ? name : numberedFileName(name, number);
             const QFileInfo entry(directory.absoluteFilePath(candidate));
             if (planned.contains(candidate.toLower()) || isTakenForGood(entry))
                 continue;
             planned.insert(candidate.toLower());
+            nextNumber.insert(key, number + 1);
             targets.append({entry.absoluteFilePath(), entry.exists()});
             break;
         }

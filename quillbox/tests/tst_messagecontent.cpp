@@ -251,6 +251,14 @@ void MessageContentTest::attachmentsForSaving()
     QTEST(attachment.forwardedSubject, "forwardedSubject");
     QCOMPARE(attachment.isForwardedMessage, attachment.mimeType == u"message/rfc822"_s);
     QVERIFY(!attachment.damagedEncoding);
+    QCOMPARE(attachment.size, attachment.content.size());
+
+    // Only counted, for the readable view: the same size, and no bytes kept.
+    const MessageContent counted = readMessageContent(corpusMessage(u"mixed-attachments.eml"_s), AttachmentBytes::Counted);
+    QCOMPARE(counted.attachments.size(), 5);
+    QCOMPARE(counted.attachments[index].size, attachment.content.size());
+    QVERIFY(counted.attachments[index].content.isEmpty());
+    QCOMPARE(counted.attachments[index].name, attachment.name);
 }
 
 QTEST_APPLESS_MAIN(MessageContentTest)

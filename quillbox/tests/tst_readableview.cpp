@@ -1,6 +1,8 @@
 // The readable view of a message: header block, text, attachments, on a small corpus; and HTML
 // that would load files and network addresses loads nothing.
+#include "message/htmlpieces.h"
 #include "message/htmltext.h"
+#include "message/messagecontent.h"
 #include "message/readableview.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -35,6 +37,14 @@ const QString latin1View = u"From: Renée Dupont <renee@example.org>\n"
                            u"\n"
                            u"La réunion commence à 9h. Café et croissants sont prêts.\n"
                            u".signature: Renée"_s;
+
+QByteArray htmlMessage(const QByteArray &subject, const QByteArray &html)
+{
+    return "Subject: " + subject + "\r\nContent-Type: text/html; charset=utf-8\r\n\r\n" + html;
+}
+
+const QString textCutNote = u"[The text goes on: the readable view shows its first 1 MiB only. Turn Readable off to "
+                            u"see the whole message as it came.]"_s;
 
 } // namespace
 
@@ -142,6 +152,70 @@ void ReadableViewTest::view_data()
         << QByteArray("Subject: =?UTF-8?Q?a=1B[31mred=E2=80=AE_txt.exe?=\r\n\r\nx\r\n")
         << u"Subject: a\u241B[31mred txt.exe\n\nx"_s;
     QTest::newRow("header only") << QByteArray("Subject: s\r\n") << u"Subject: s\n\n(no text)"_s;
+
+    // The bytes as the server sent them: raw 8-bit header values read as UTF-8 where they are
+    // valid UTF-8 (To), else as Windows-1252 (From, Subject); the body in its declared charset.
+    QTest::newRow("Latin-1, 8-bit, header and body") << corpusMessage(u"latin1-8bit.eml"_s)
+                                                     << u"From: Jürgen <juergen@example.de>\n"
+                                                        u"To: Zoë <zoe@example.org>\n"
+                                                        u"Date: Mon, 8 Jan 2024 09:00:00 +0100\n"
+                                                        u"Subject: Grüße – bis bald\n"
+                                                        u"\n"
+                                                        u"Schöne Grüße aus Köln."_s;
+
+    // Nesting past MaximumHtmlDepth is flattened before Qt's reader sees it: the text of every
+    // level stays, the levels past the 64th in the 64th's paragraph.
+    static_assert(MaximumHtmlDepth == 64);
+    QTest::newRow("HTML nested 20,000 levels deep")
+        << htmlMessage("Deep", QByteArray("<blockquote>").repeated(20'000) + "deep" +
+                                   QByteArray("</blockquote>").repeated(20'000) + "<p>after</p>")
+        << u"Subject: Deep\n\ndeep\nafter"_s;
+    QTest::newRow("text at each of 20,000 levels")
+        << htmlMessage("Deep", QByteArray("<div>level ").repeated(20'000) + "deep" +
+                                   QByteArray("</div>").repeated(20'000) + "<p>after</p>")
+        << u"Subject: Deep\n\n"_s + u"level\n"_s.repeated(63) + u"level "_s.repeated(20'000 - 63) + u"deep\nafter"_s;
+
+    // The text is read up to MaximumTextBytes, and the view says where it stops.
+    static_assert(MaximumTextBytes == 1024 * 1024);
+    const QByteArray link = "<a href=\"https://never.example/\">never shown</a>";
+    QTest::newRow("HTML past the bound, cut inside a tag")
+        << htmlMessage("Long", "<p>" + QByteArray(MaximumTextBytes - 3 - 10, 'a') + link + "</p>")
+        << u"Subject: Long\n\n"_s + QString(MaximumTextBytes - 3 - 10, u'a') + u'\n' + textCutNote;
+    QTest::newRow("plain text past the bound")
+        << "Subject: Long\r\n\r\n" + QByteArray(MaximumTextBytes + 10, 'b')
+        << u"Subject: Long\n\n"_s + QString(MaximumTextBytes, u'b') + u'\n' + textCutNote;
+    // The first byte of "é" is the last one read: it goes, and the rest is still UTF-8.
+    QTest::newRow("a character cut at the bound")
+        << "Subject: Long\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nGr\xc3\xbc\xc3\x9f" "e " +
+               QByteArray(MaximumTextBytes - 9, 'b') + "\xc3\xa9tc."
+        << u"Subject: Long\n\nGrüße "_s + QString(MaximumTextBytes - 9, u'b') + u'\n' + textCutNote;
+    QTest::newRow("exactly as long as the bound") << "Subject: Full\r\n\r\n" + QByteArray(MaximumTextBytes, 'c')
+                                                  << u"Subject: Full\n\n"_s + QString(MaximumTextBytes, u'c');
+
+    // Where each link leads; a warning where its text shows another address.
+    QTest::newRow("links show where they go")
+        << htmlMessage("Links", "<p><a href=\"https://deals.example/offer?id=7\">See all <b>deals</b></a></p>\r\n"
+                                "<p><a href=\"https://evil.example/login\">www.bank.example</a></p>\r\n"
+                                "<p><a href='https://login.bank.example/'>bank.example</a></p>\r\n"
+                                "<p><a href=\"javascript:alert(1)\">Click</a> <a href=\"#top\">Top</a></p>\r\n"
+                                "<p><a href=\"data:text/html,hi\">https://bank.example/login</a></p>\r\n"
+                                "<p><a href=\"mailto:help@shop.example\">Write to us</a></p>\r\n"
+                                "<p><a href=\"https://shop.example/\">https://shop.example/</a></p>\r\n"
+                                "<p><a href=\"https://files.example/report.pdf\">report.pdf</a></p>\r\n"
+                                "<p><a href=\"https://track.example/c?u=1\"><img src=\"logo.png\"></a></p>\r\n"
+                                "<p><a href=\"https://t.example/&#x202E;gpj.exe\">Photo</a></p>")
+        << u"Subject: Links\n\n"
+           u"See all deals <https://deals.example/offer?id=7>\n"
+           u"www.bank.example <https://evil.example/login> [The link text shows www.bank.example, but the link "
+           u"leads to evil.example.]\n"
+           u"bank.example <https://login.bank.example/>\n"
+           u"Click Top\n"
+           u"https://bank.example/login [The link text shows bank.example, but the link does not lead there.]\n"
+           u"Write to us <mailto:help@shop.example>\n"
+           u"https://shop.example/\n"
+           u"report.pdf <https://files.example/report.pdf>\n"
+           u" <https://track.example/c?u=1>\n"
+           u"Photo <https://t.example/%E2%80%AEgpj.exe>"_s;
     QTest::newRow("nothing") << QByteArray() << u"(no text)"_s;
 }
 

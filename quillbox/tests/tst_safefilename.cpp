@@ -14,6 +14,8 @@ private slots:
     void names();
     void numbered_data();
     void numbered();
+    void messageNames_data();
+    void messageNames();
 };
 
 void SafeFileNameTest::names_data()
@@ -99,6 +101,32 @@ void SafeFileNameTest::numbered()
     QFETCH(QString, name);
     QFETCH(int, number);
     QTEST(numberedFileName(name, number), "numbered");
+}
+
+// The name offered for saving a message, from its subject.
+void SafeFileNameTest::messageNames_data()
+{
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("a subject") << u"Lunch on Friday"_s << u"Lunch on Friday.eml"_s;
+    QTest::newRow("no subject") << QString() << u"message.eml"_s;
+    QTest::newRow("blanks around it") << u"  Hello  "_s << u"Hello.eml"_s;
+    QTest::newRow("only blanks") << u"   "_s << u"message.eml"_s;
+    QTest::newRow("only dots and blanks") << u" . . "_s << u"message.eml"_s;
+    QTest::newRow("only invisible characters") << u"\u202E\t"_s << u"message.eml"_s;
+    QTest::newRow("slashes are no path") << u"Invoice 03/2024 \\ paid"_s << u"Invoice 03_2024 _ paid.eml"_s;
+    QTest::newRow("characters Windows keeps out") << u"Re: \"why?\""_s << u"Re_ _why__.eml"_s;
+    QTest::newRow("leading dots would hide it") << u"...and more"_s << u"and more.eml"_s;
+    QTest::newRow("a name for a device") << u"con"_s << u"_con.eml"_s;
+    QTest::newRow("a subject like a file name") << u"report.pdf"_s << u"report.pdf.eml"_s;
+    QTest::newRow("a long subject is cut before the extension") << QString(300, u'a') << QString(251, u'a') + u".eml"_s;
+}
+
+void SafeFileNameTest::messageNames()
+{
+    QFETCH(QString, subject);
+    QTEST(messageFileName(subject), "name");
 }
 
 QTEST_APPLESS_MAIN(SafeFileNameTest)

@@ -104,8 +104,17 @@ void SaveAttachmentsTest::plan_data()
         << QStringList()
         << QList{forwarded(u"Minutes"_s), forwarded(u"../../etc/passwd"_s), forwarded({}), forwarded(u" . . "_s),
                  forwarded(u"Re: x"_s)}
-        << QStringList{u"Minutes.eml"_s, u"passwd.eml"_s, u"forwarded message.eml"_s,
+        << QStringList{u"Minutes.eml"_s, u"_.._etc_passwd.eml"_s, u"forwarded message.eml"_s,
                        u"forwarded message (2).eml"_s, u"Re_ x.eml"_s};
+
+    // Numbered on from the last twin, in one pass; a link in the way is still passed over.
+    const QList<Attachment> twins(8'000, named(u"same.txt"_s));
+    QStringList numbered{u"same.txt"_s};
+    for (int number = 2; numbered.size() < twins.size(); ++number) {
+        if (number != 5)
+            numbered.append(u"same (%1).txt"_s.arg(number));
+    }
+    QTest::newRow("8,000 twins") << QStringList{u"same (5).txt@"_s} << twins << numbered;
 }
 
 void SaveAttachmentsTest::plan()
