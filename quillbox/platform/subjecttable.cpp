@@ -1,6 +1,8 @@
 #include "platform/subjecttable.h"
 
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 SubjectTable::SubjectTable(QWidget *parent)
     : QTreeView(parent)
@@ -21,8 +23,28 @@ SubjectTable::SubjectTable(QWidget *parent)
 void SubjectTable::setModel(QAbstractItemModel *model)
 {
     QTreeView::setModel(model);
-    if (model && model->columnCount() > 0)
-        header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    if (!model || model->columnCount() == 0)
+        return;
+    header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < model->columnCount(); ++column) {
+        const QString samples = model->headerData(column, Qt::Horizontal, WidthSampleRole).toString();
+        if (samples.isEmpty())
+            continue;
+        int width = header()->sectionSizeHint(column);
+        for (const QString &sample : samples.split(u'\n'))
+            width = qMax(width, cellWidth(sample));
+        header()->resizeSection(column, width);
+    }
+}
+
+// The width of a cell that shows `text` whole, margins included, as the style draws it.
+int SubjectTable::cellWidth(const QString &text) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.text = text;
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width();
 }
 
 void SubjectTable::keyboardSearch(const QString &search)

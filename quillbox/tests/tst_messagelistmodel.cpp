@@ -89,15 +89,19 @@ private slots:
     {
         QTest::addColumn<MessageEntry>("entry");
         QTest::addColumn<QStringList>("columns");   // subject, from, date, size as shown
+        // The date in the person's own time, short.
+        const QString sent = QLocale().toString(QDateTime(QDate(2024, 1, 1), QTime(10, 0), Qt::UTC).toLocalTime(),
+                                                QLocale::ShortFormat);
+        QVERIFY(sent.contains(u"/24"_s));
         QTest::newRow("listed")
-            << listed(u" ann@example.org"_s, u" Lunch"_s, u" Mon, 1 Jan 2024 10:00:00 +0000"_s, 532)
-            << QStringList{u" Lunch"_s, u" ann@example.org"_s, u" Mon, 1 Jan 2024 10:00:00 +0000"_s, u"532 bytes"_s};
+            << listed(u" ann@example.org"_s, u" Lunch"_s, u" Mon, 1 Jan 2024 10:00:00 +0000 (UTC)"_s, 532)
+            << QStringList{u" Lunch"_s, u" ann@example.org"_s, sent, u"532 bytes"_s};
         MessageEntry noSubject = listed(u" a"_s, QString(), u" d"_s, 4100000);
         noSubject.HasSubject = false;
         QTest::newRow("no subject, megabytes")
             << noSubject << QStringList{u" (no subject)"_s, u" a"_s, u" d"_s, u"4.1 MB"_s};
-        QTest::newRow("an empty subject is a subject")
-            << listed(u" a"_s, QString(), u" d"_s, 1500) << QStringList{QString(), u" a"_s, u" d"_s, u"1.5 kB"_s};
+        QTest::newRow("an empty subject is a subject, a date naming no time as sent")
+            << listed(u" a"_s, QString(), u" soon"_s, 1500) << QStringList{QString(), u" a"_s, u" soon"_s, u"1.5 kB"_s};
         QTest::newRow("header refused")
             << refused(u"-ERR no such message"_s)
             << QStringList{u" (header not available: -ERR no such message)"_s, QString(), QString(), u"0 bytes"_s};

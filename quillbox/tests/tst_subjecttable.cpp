@@ -7,6 +7,8 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Subjects as the list shows them, each with the blank after its colon, and a size beside it.
@@ -98,6 +100,21 @@ private slots:
             QCOMPARE(rows.shownSubjects(), expected);
         }
         QCOMPARE(header->sortIndicatorSection(), -1);
+    }
+
+    // A column whose header gives sample texts starts as wide as the widest.
+    void columnStartsAsWideAsItsSample()
+    {
+        QStandardItemModel source(0, 3);
+        const QString sample(40, u'n');
+        source.setHeaderData(1, Qt::Horizontal, u"nn\n"_s + sample + u"\nnnn"_s, SubjectTable::WidthSampleRole);
+        SubjectTable table;
+        table.setModel(&source);
+        const int sampleWidth = table.fontMetrics().horizontalAdvance(sample);
+        QVERIFY(sampleWidth > table.header()->defaultSectionSize());
+        QVERIFY(table.header()->sectionSize(1) >= sampleWidth);
+        QVERIFY(table.header()->sectionSize(1) < sampleWidth + 20);
+        QCOMPARE(table.header()->sectionSize(2), table.header()->defaultSectionSize());
     }
 
     // The subject takes the width the other columns leave, as the table grows.

@@ -1,5 +1,6 @@
 #include "window/messagelistmodel.h"
 
+#include "platform/subjecttable.h"
 #include "text/elide.h"
 #include "text/messagedate.h"
 
@@ -12,6 +13,11 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+QString sizeText(qint64 bytes)
+{
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+}
+
 // The roles by which a row shows its mark; a mark changes nothing a row is sorted by.
 const QList<int> markRoles = {Qt::FontRole, Qt::ForegroundRole, Qt::AccessibleTextRole,
                               Qt::AccessibleDescriptionRole};
@@ -164,9 +170,12 @@ QString MessageListModel::shownText(const MessageEntry &entry, Column column) co
     case Column::From:
         return elided(entry.From, ShownFieldLimit);
     case Column::Date:
+        // In the person's time and manner, short; a date that names no time as it was sent.
+        if (const QDateTime sent = messageDate(entry.Date); sent.isValid())
+            return QLocale().toString(sent.toLocalTime(), QLocale::ShortFormat);
         return elided(entry.Date, ShownFieldLimit);
     case Column::Size:
-        return QLocale().formattedDataSize(entry.Bytes, 1, QLocale::DataSizeSIFormat);
+        return sizeText(entry.Bytes);
     }
     return {};
 }
@@ -235,6 +244,18 @@ QVariant MessageListModel::headerData(int section, Qt::Orientation orientation, 
         return int(column == Column::Date || column == Column::Size ? Qt::DescendingOrder : Qt::AscendingOrder);
     case Qt::TextAlignmentRole:
         return column == Column::Size ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    case SubjectTable::WidthSampleRole:
+        switch (column) {
+        case Column::Subject:
+            return {};
+        case Column::From:
+            return QString(20, u'n');   // about twenty characters of a name or an address
+        case Column::Date:
+            return QLocale().toString(QDateTime(QDate(2024, 12, 30), QTime(23, 59)), QLocale::ShortFormat);
+        case Column::Size:
+            return sizeText(999) + u'\n' + sizeText(999'900'000);
+        }
+        return {};
     default:
         return {};
     }

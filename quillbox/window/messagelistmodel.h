@@ -8,7 +8,9 @@
 #include <QVector>
 
 // The mailbox's table as the rows of the list of messages: row r is message r + 1, in the server's
-// order, with its subject, sender, date and size as columns. Nothing is kept per row: every text,
+// order, with its subject, sender, date and size as columns. The subject reads as the list has
+// always shown it, the date short in the person's own time (as sent when it names no time), the
+// size in kB or MB. Nothing is kept per row: every text,
 // tool tip, font, colour and accessible text is made from the table when a view asks for it. Rows
 // come in batches, a few times a second while a listing runs, so that a large mailbox is not held
 // up by laying out the view once per header.
