@@ -26,22 +26,22 @@ StatusLine::StatusLine(QWidget *parent)
 
 void StatusLine::showActivity(const QString &text)
 {
-    show(Kind::Activity, text);
+    present(Kind::Activity, text);
 }
 
 void StatusLine::showDone(const QString &text)
 {
-    show(Kind::Done, text);
+    present(Kind::Done, text);
 }
 
 void StatusLine::showFailure(const QString &text)
 {
-    show(Kind::Failure, text);
+    present(Kind::Failure, text);
 }
 
 void StatusLine::clear()
 {
-    show(Kind::Nothing, {});
+    present(Kind::Nothing, {});
 }
 
 QString StatusLine::connectingTo(const QString &server)
@@ -59,7 +59,7 @@ QString StatusLine::savedTo(const QString &path)
     return tr("Saved to %1").arg(path);
 }
 
-void StatusLine::show(Kind kind, const QString &text)
+void StatusLine::present(Kind kind, const QString &text)
 {
     shownKind = kind;
     shown = text;

@@ -36,7 +36,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void show(Kind kind, const QString &text);
+    void present(Kind kind, const QString &text);
     void fitText();
 
     QLabel *warning = nullptr;

@@ -13,6 +13,10 @@ namespace {
 struct Window {
     Window()
     {
+        // A small font, lower than the warning sign.
+        QFont small = window.font();
+        small.setPointSizeF(6);
+        window.setFont(small);
         status->setGeometry(0, 0, 400, status->sizeHint().height());
         window.resize(400, 100);
         window.show();
@@ -28,7 +32,8 @@ class WindowStatusLineTest : public QObject
 {
     Q_OBJECT
 private slots:
-    // Each call replaces what was shown: a failure stays until the next action or result.
+    // Each call replaces what was shown: a failure stays until the next action or result. The line
+    // keeps its height, with the warning sign or without.
     void eachCallReplacesWhatWasShown_data()
     {
         QTest::addColumn<QStringList>("calls");   // "kind:text"
@@ -51,6 +56,7 @@ private slots:
         QFETCH(QString, text);
         Window w;
         QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        const int heightBefore = w.status->sizeHint().height();
         for (const QString &call : std::as_const(calls)) {
             const QString callKind = call.section(u':', 0, 0);
             const QString callText = call.section(u':', 1);
@@ -64,6 +70,7 @@ private slots:
                 w.status->clear();
         }
         QCOMPARE(w.status->kind(), kind);
+        QCOMPARE(w.status->sizeHint().height(), heightBefore);
         QCOMPARE(w.status->text(), text);
         QCOMPARE(w.label("statusText")->text(), text);
         QCOMPARE(w.label("statusWarning")->isVisible(), kind == StatusLine::Kind::Failure);
