@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "platform/typeahead.h"
+
 #include <QListWidget>
 
-// The list of subjects. Every entry begins with the blank that follows the colon of its Subject
-// line, so the view's own type-ahead, which matches from an entry's first character, would find
-// nothing: here the letters typed are matched against each entry without its leading blanks.
+// The list of subjects, whose type-ahead looks past each entry's leading blank.
 class SubjectList : public QListWidget
 {
     Q_OBJECT
@@ -15,6 +14,5 @@ public:
     void keyboardSearch(const QString &search) override;
 
 private:
-    QString typed;
-    QElapsedTimer sinceTyped;
+    TypeAhead typeAhead;
 };

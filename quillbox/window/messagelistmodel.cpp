@@ -1,0 +1,262 @@
+#include "window/messagelistmodel.h"
+
+#include "platform/subjecttable.h"
+#include "text/elide.h"
+#include "text/messagedate.h"
+
+#include <QAbstractProxyModel>
+#include <QFont>
+#include <QLocale>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString sizeText(qint64 bytes)
+{
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+}
+
+// The roles by which a row shows its mark; a mark changes nothing a row is sorted by.
+const QList<int> markRoles = {Qt::FontRole, Qt::ForegroundRole, Qt::AccessibleTextRole,
+                              Qt::AccessibleDescriptionRole};
+}
+
+MessageListModel::MessageListModel(const QVector<MessageEntry> *table, QObject *parent)
+    : QAbstractTableModel(parent)
+    , table(table)
+{
+    batchTimer.setSingleShot(true);
+    batchTimer.setInterval(BatchIntervalMs);
+    connect(&batchTimer, &QTimer::timeout, this, &MessageListModel::showListed);
+}
+
+void MessageListModel::setPalette(const QPalette &newPalette)
+{
+    palette = newPalette;
+    if (shownRows > 0)
+        emit dataChanged(index(0, 0), index(shownRows - 1, ColumnCount - 1), {Qt::ForegroundRole});
+}
+
+void MessageListModel::entryListed(qint32 message)
+{
+    listedUpTo = qMax(listedUpTo, message);
+    if (!batchTimer.isActive())
+        batchTimer.start();
+}
+
+// One insertion for the whole batch, so that the view lays itself out once per batch.
+void MessageListModel::showListed()
+{
+    batchTimer.stop();
+    const int listed = int(qMin<qsizetype>(listedUpTo, table->size() - 1));
+    if (listed <= shownRows)
+        return;
+    beginInsertRows({}, shownRows, listed - 1);
+    shownRows = listed;
+    endInsertRows();
+}
+
+void MessageListModel::entryChanged(qint32 message)
+{
+    if (message < 1 || message > shownRows)
+        return;
+    emit dataChanged(index(message - 1, 0), index(message - 1, ColumnCount - 1), markRoles);
+}
+
+void MessageListModel::reset()
+{
+    beginResetModel();
+    batchTimer.stop();
+    shownRows = 0;
+    listedUpTo = 0;
+    endResetModel();
+}
+
+qint32 MessageListModel::messageOf(const QModelIndex &index)
+{
+    QModelIndex source = index;
+    while (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(source.model()))
+        source = proxy->mapToSource(source);
+    const auto *model = qobject_cast<const MessageListModel *>(source.model());
+    return model && model->entryAt(source) ? source.row() + 1 : 0;
+}
+
+QModelIndex MessageListModel::indexOf(qint32 message, Column column) const
+{
+    if (message < 1 || message > shownRows)
+        return {};
+    return index(message - 1, int(column));
+}
+
+int MessageListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : shownRows;
+}
+
+int MessageListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+Qt::ItemFlags MessageListModel::flags(const QModelIndex &index) const
+{
+    return QAbstractTableModel::flags(index) | Qt::ItemNeverHasChildren;
+}
+
+// The entry a row shows; none past the rows or past the table, which the mailbox may have emptied
+// before the model is reset.
+const MessageEntry *MessageListModel::entryAt(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != this || index.row() >= shownRows || index.row() + 1 >= table->size())
+        return nullptr;
+    return &table->at(index.row() + 1);
+}
+
+QVariant MessageListModel::data(const QModelIndex &index, int role) const
+{
+    const MessageEntry *entry = entryAt(index);
+    if (!entry)
+        return {};
+    const auto column = Column(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return shownText(*entry, column);
+    case Qt::ToolTipRole:
+        return toolTip(*entry);
+    case SortKeyRole:
+        return sortKey(*entry, column);
+    case Qt::TextAlignmentRole:
+        return column == Column::Size ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    default:
+        return entry->Deleted ? markedData(*entry, column, role) : QVariant();
+    }
+}
+
+// A marked row keeps its text and its place; it is struck through and greyed, and announced as
+// marked in every column.
+QVariant MessageListModel::markedData(const MessageEntry &entry, Column column, int role) const
+{
+    switch (role) {
+    case Qt::FontRole: {
+        // Only the strike-out is set: the view's own font gives the rest.
+        QFont struck;
+        struck.setStrikeOut(true);
+        return struck;
+    }
+    case Qt::ForegroundRole:
+        return palette.brush(QPalette::Disabled, QPalette::Text);
+    case Qt::AccessibleTextRole:
+        return tr("%1, marked for deletion").arg(shownText(entry, column));
+    case Qt::AccessibleDescriptionRole:
+        return tr("Marked for deletion");
+    default:
+        return {};
+    }
+}
+
+// The subject reads as the list has always shown it, a stand-in lined up with the subjects, which
+// keep the blank after their colon.
+QString MessageListModel::shownText(const MessageEntry &entry, Column column) const
+{
+    switch (column) {
+    case Column::Subject:
+        if (!entry.HeaderRefused.isEmpty())
+            return u' ' + tr("(header not available: %1)").arg(elided(entry.HeaderRefused, ShownFieldLimit));
+        if (!entry.HasSubject)
+            return u' ' + tr("(no subject)");
+        return elided(entry.Subject, ShownFieldLimit);
+    case Column::From:
+        return elided(entry.From, ShownFieldLimit);
+    case Column::Date:
+        // In the person's time and manner, short; a date that names no time as it was sent.
+        if (const QDateTime sent = messageDate(entry.Date); sent.isValid())
+            return QLocale().toString(sent.toLocalTime(), QLocale::ShortFormat);
+        return elided(entry.Date, ShownFieldLimit);
+    case Column::Size:
+        return sizeText(entry.Bytes);
+    }
+    return {};
+}
+
+QVariant MessageListModel::sortKey(const MessageEntry &entry, Column column) const
+{
+    switch (column) {
+    case Column::Subject:
+    case Column::From:
+        return shownText(entry, column);
+    case Column::Date:
+        if (const QDateTime sent = messageDate(entry.Date); sent.isValid())
+            return sent;
+        return {};
+    case Column::Size:
+        return qint64(entry.Bytes);
+    }
+    return {};
+}
+
+// The subject, sender and date decoded and whole (up to the bound every field has), then the
+// fields as they were sent when they read differently. As rich text the tip wraps, so a long
+// subject is read whole; the fields are escaped.
+QString MessageListModel::toolTip(const MessageEntry &entry) const
+{
+    QStringList tip;
+    if (entry.HeaderRefused.isEmpty()) {
+        tip << tr("Subject:") + elided(entry.Subject, ShownFieldLimit) << tr("From:") + elided(entry.From, ShownFieldLimit)
+            << tr("Date:") + elided(entry.Date, ShownFieldLimit);
+        const QStringList decoded{u"From:"_s + entry.From, u"Subject:"_s + entry.Subject, u"Date:"_s + entry.Date};
+        if (std::any_of(entry.FieldsAsSent.cbegin(), entry.FieldsAsSent.cend(),
+                        [&decoded](const QString &field) { return !decoded.contains(field); })) {
+            tip << QString() << tr("As sent:");
+            for (const QString &field : entry.FieldsAsSent)
+                tip << elided(field, ShownFieldLimit);
+        }
+    } else {
+        tip << elided(entry.HeaderRefused, ShownFieldLimit);
+    }
+    QStringList lines;
+    for (const QString &line : std::as_const(tip))
+        lines << line.toHtmlEscaped();
+    return u"<p style=\"white-space:pre-wrap\">"_s + lines.join(u"<br>"_s) + u"</p>"_s;
+}
+
+QVariant MessageListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const auto column = Column(section);
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (column) {
+        case Column::Subject:
+            return tr("Subject");
+        case Column::From:
+            return tr("From");
+        case Column::Date:
+            return tr("Date");
+        case Column::Size:
+            return tr("Size");
+        }
+        return {};
+    case Qt::InitialSortOrderRole:
+        // Weeding a mailbox starts from the largest and the newest.
+        return int(column == Column::Date || column == Column::Size ? Qt::DescendingOrder : Qt::AscendingOrder);
+    case Qt::TextAlignmentRole:
+        return column == Column::Size ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    case SubjectTable::WidthSampleRole:
+        switch (column) {
+        case Column::Subject:
+            return {};
+        case Column::From:
+            return QString(20, u'n');   // about twenty characters of a name or an address
+        case Column::Date:
+            return QLocale().toString(QDateTime(QDate(2024, 12, 30), QTime(23, 59)), QLocale::ShortFormat);
+        case Column::Size:
+            return sizeText(999) + u'\n' + sizeText(999'900'000);
+        }
+        return {};
+    default:
+        return {};
+    }
+}
