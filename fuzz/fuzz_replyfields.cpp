@@ -154,17 +154,40 @@ bool referenceIsUniqueId(QByteArrayView id)
     return true;
 }
 
+// The ids that find their message beyond doubt: read whole from the second word to the line end,
+// of RFC 1939's shape, and given once in the whole reply.
 std::map<qint32, QByteArray> referenceUniqueIds(QByteArrayView reply)
 {
-    std::map<qint32, QByteArray> ids;
+    std::map<qint32, QByteArray> byNumber;
+    std::map<QByteArray, int> given;
     for (const QList<QByteArrayView> &words : listedLines(reply)) {
         if (words.size() < 2)
             continue;
         const std::optional<qint32> number = referencePlainNumber(words[0]);
-        if (number && *number > 0 && referenceIsUniqueId(words[1]))
-            ids[*number] = words[1].toByteArray();
+        if (!number || *number <= 0)
+            continue;
+        const qsizetype idStart = words[1].data() - reply.data();
+        const qsizetype lineEnd = firstExactly(reply, "\r\n", idStart);
+        const QByteArray id = reply.sliced(idStart, (lineEnd < 0 ? reply.size() : lineEnd) - idStart).toByteArray();
+        byNumber[*number] = id;
+        ++given[id];
     }
-    return ids;
+    std::map<qint32, QByteArray> identifying;
+    for (const auto &[number, id] : byNumber) {
+        if (referenceIsUniqueId(id) && given[id] == 1)
+            identifying[number] = id;
+    }
+    return identifying;
+}
+
+std::map<qint32, QByteArray> identifying(const UniqueIds &ids)
+{
+    std::map<qint32, QByteArray> found;
+    for (auto it = ids.byNumber.cbegin(); it != ids.byNumber.cend(); ++it) {
+        if (ids.identifies(it.key()))
+            found[it.key()] = it.value();
+    }
+    return found;
 }
 
 template<typename Value>
@@ -199,7 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     require(messageCount(statusLine) == referenceMessageCount(statusLine), "messageCount");
     require(statusLineSize(statusLine) == referenceStatusLineSize(statusLine), "statusLineSize");
     require(sorted(listSizes(reply)) == referenceListSizes(reply), "listSizes");
-    require(sorted(uniqueIds(reply)) == referenceUniqueIds(reply), "uniqueIds");
+    require(identifying(uniqueIds(reply)) == referenceUniqueIds(reply), "uniqueIds");
 
     if (parts.size() >= 3) {
         const qsizetype skip = size > 0 ? data[0] % 16 : 0;
