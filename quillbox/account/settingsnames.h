@@ -17,6 +17,9 @@ inline const QString Address = QStringLiteral("Address");
 // How the window shows a message: "1" for the readable view, else the reply as received.
 inline const QString View = QStringLiteral("View");
 inline const QString Readable = QStringLiteral("Readable");
+// The window's size and place, and the list's columns, as Qt saves them (base64).
+inline const QString WindowGeometry = QStringLiteral("Geometry");
+inline const QString ListColumns = QStringLiteral("Columns");
 
 // Answers the person gave about a server, one key per server ("host:port").
 inline const QString TrustedCertificates = QStringLiteral("Certificates");

@@ -3,7 +3,8 @@
 QuillboxApp::QuillboxApp(SettingsStore &store, SecretStore &secrets)
     : account(store, secrets)
     , answers(store)
+    , view(store)
     , box(answers)
-    , form(settings, account, box)
+    , form(settings, account, view, box)
 {
 }

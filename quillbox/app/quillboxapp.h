@@ -3,6 +3,7 @@
 #include "account/accountsettings.h"
 #include "account/modquillbox.h"
 #include "account/rememberedanswers.h"
+#include "account/viewsettings.h"
 #include "mailbox/mailbox.h"
 #include "window/frmquillbox.h"
 
@@ -25,6 +26,7 @@ private:
     modQuillbox settings;
     AccountSettings account;
     RememberedAnswers answers;
+    ViewSettings view;
     Mailbox box;
     frmQuillbox form;   // last: it goes first, before what it shows
 };

@@ -29,6 +29,8 @@ Connection::Connection(RememberedAnswers &answers, QObject *parent)
 
 void Connection::setState(MailboxState next)
 {
+    if (next == MailboxState::Connecting)
+        why = {};
     if (next == current)
         return;
     current = next;
@@ -47,10 +49,37 @@ void Connection::distrustPipelining()
     pop3->setPipelining(false);
 }
 
+void Connection::failed(Failure::Kind kind, const QString &detail)
+{
+    why = {kind, pop3->serverKey(), detail};
+}
+
 void Connection::lost()
 {
     if (current == MailboxState::Disconnected)
         return;
+    const SocketControl::Failure socket = pop3->socketFailure();
+    const auto kind = [&socket] {
+        switch (socket.number) {
+        case winsock::connectionRefused:
+        case winsock::networkUnreachable:
+        case winsock::hostUnreachable:
+        case winsock::networkDown:
+        case winsock::addressNotAvailable:
+        case winsock::invalidArgument:
+        case winsock::accessDenied:
+            return Failure::Kind::CannotConnect;
+        case winsock::hostNotFound:
+            return Failure::Kind::HostNotFound;
+        case winsock::timedOut:
+            return Failure::Kind::NoAnswer;
+        default:
+            return socket.description.startsWith(QLatin1StringView("TLS certificate verification failed"))
+                ? Failure::Kind::Certificate
+                : Failure::Kind::ConnectionLost;
+        }
+    }();
+    failed(pop3->stopRequested() ? Failure::Kind::Stopped : kind, socket.description);
     setState(MailboxState::Disconnected);
     farewellTaken = false;
     emit ended(false);
@@ -90,6 +119,9 @@ void Connection::end(bool askWhenQuitFails, std::function<void(bool ended)> then
 void Connection::endAfterRefusal(const Pop3Reply &reply, const RefusalNotes &notes, std::function<void()> then)
 {
     refusal = reply.statusLine;
+    const bool logIn = reply.command == Pop3Command::Greeting || reply.command == Pop3Command::User
+        || reply.command == Pop3Command::Pass;
+    failed(logIn ? Failure::Kind::LoginRefused : Failure::Kind::Refused, reply.statusLine);
     if (!notes.beforeQuit.isEmpty())
         note(notes.beforeQuit);
     end(true, [this, notes, then = std::move(then)](bool) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/modquillbox.h"
+#include "mailbox/failure.h"
 #include "mailbox/mailboxstate.h"
 #include "session/pop3session.h"
 #include "text/capabilities.h"
@@ -53,6 +54,9 @@ public:
     QString lastRefusal() const { return refusal; }
     // Whether the server took the QUIT that ended the last connection.
     bool farewellWasTaken() const { return farewellTaken; }
+    // Why the last connection failed, if it did; a step that gives up says why here.
+    Failure failure() const { return why; }
+    void failed(Failure::Kind kind, const QString &detail = {});
 
     // The connection broke; the session has logged why.
     void lost();
@@ -82,4 +86,5 @@ private:
     bool pipeliningTrusted = true;   // no server this run has answered out of step
     QString refusal;
     bool farewellTaken = false;
+    Failure why;
 };

@@ -62,7 +62,7 @@ void ListingJob::askForHeaders()
         ++answersAwaited;
         ask(pop3::uidl(), OnRefusal::keepAsAnswer(), [this](const Pop3Reply &reply) {
             --answersAwaited;
-            table.uniqueIds = pop3::uniqueIdsOf(reply);
+            table.takeUniqueIds(pop3::uniqueIdsOf(reply));
             finishWhenComplete();
         });
     }
@@ -136,12 +136,12 @@ void ListingJob::readHeader(const Pop3Reply &reply, MessageEntry &entry)
         return;
     }
     const MessageHeader header = readMessageHeader(reply.bytes);
-    entry.From = header.from.shown;
-    entry.Subject = header.subject.shown;
-    entry.Date = header.date.shown;
+    entry.setFields(header.from.shown, header.subject.shown, header.date.shown);
     entry.HasSubject = header.subject.present;
+    entry.FieldsCut = header.from.cut || header.subject.cut || header.date.cut;
+    // As sent only where that reads differently from the decoded field.
     const auto addAsSent = [&entry](QLatin1StringView name, const HeaderField &field) {
-        if (field.present)
+        if (field.present && field.raw != field.shown)
             entry.FieldsAsSent << name + field.raw;
     };
     addAsSent(QLatin1StringView("From:"), header.from);

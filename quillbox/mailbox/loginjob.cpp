@@ -98,6 +98,7 @@ void LoginJob::askForPlainPassword()
         }
         if (!yes) {
             connection.note(tr("***Quillbox: The password was not sent: %1 offers no encryption").arg(server));
+            connection.failed(Failure::Kind::PasswordNotSent);
             endConnectionAndFinish(Result::Failed);
             return;
         }

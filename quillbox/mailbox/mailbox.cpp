@@ -79,6 +79,11 @@ bool Mailbox::isConnected() const
     return connection->session().isConnected();
 }
 
+Failure Mailbox::lastFailure() const
+{
+    return connection->failure();
+}
+
 bool Mailbox::isEncrypted() const
 {
     return connection->session().isEncrypted();

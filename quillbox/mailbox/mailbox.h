@@ -2,6 +2,7 @@
 
 #include "account/modquillbox.h"
 #include "mailbox/connectjob.h"
+#include "mailbox/failure.h"
 #include "mailbox/mailboxstate.h"
 #include "mailbox/messageentry.h"
 #include "mailbox/pendingmarks.h"
@@ -62,6 +63,8 @@ public:
     const QVector<MessageEntry> &messages() const;
     const MessageTable &table() const { return *messageTable; }
     bool anyMarked() const;
+    // Why the last connection ended without doing what it was for; Kind::None when it did.
+    Failure lastFailure() const;
     // Message n as the server holds it, when the mailbox has it whole.
     std::optional<QByteArray> heldMessage(qint32 n) const;
 

@@ -34,6 +34,7 @@ bool MailboxJob::goesOn(const Pop3Reply &reply, const OnRefusal &onRefusal)
         return false;
     }
     if (session().stopRequested() && !onRefusal.handedOnAfterStop) {
+        connection.failed(Failure::Kind::Stopped);
         endConnectionAndFinish(Result::Stopped);
         return false;
     }

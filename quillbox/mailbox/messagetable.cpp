@@ -22,7 +22,7 @@ QList<qint32> MessageTable::marked() const
 void MessageTable::clear()
 {
     rows = QVector<MessageEntry>(1);
-    uniqueIds = {};
+    repeatedIds.clear();
     emit cleared();
 }
 
@@ -37,8 +37,27 @@ QString MessageTable::describe(const QList<qint32> &messages) const
     QStringList described;
     for (const qint32 n : messages) {
         const MessageEntry &entry = rows[n];
-        const QString subject = entry.HasSubject ? elided(entry.Subject.trimmed(), 80) : tr("no subject");
+        const QString subject = entry.HasSubject ? elided(entry.Subject().trimmed(), 80) : tr("no subject");
         described << QStringLiteral("%1 (%2)").arg(n).arg(subject);
     }
     return described.join(QLatin1StringView(", "));
+}
+
+void MessageTable::takeUniqueIds(const UniqueIds &ids)
+{
+    for (qint32 n = 1; n < rows.size(); ++n)
+        rows[n].setUniqueId(ids.byNumber.value(n));
+    repeatedIds = ids.repeated;
+}
+
+UniqueIds::Doubt MessageTable::doubtAbout(qint32 n) const
+{
+    const QByteArray id = rows[n].uniqueId();
+    if (id.isEmpty())
+        return UniqueIds::Doubt::Missing;
+    if (!isWellFormedUniqueId(id))
+        return UniqueIds::Doubt::Malformed;
+    if (repeatedIds.contains(id))
+        return UniqueIds::Doubt::Repeated;
+    return UniqueIds::Doubt::None;
 }

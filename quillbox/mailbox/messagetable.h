@@ -40,7 +40,10 @@ public:
     // Every entry from `first` on has a new size.
     void sizesChanged(qint32 first) { emit entriesResized(first); }
 
-    UniqueIds uniqueIds;
+    // The unique ids the server gave on the connection that listed the table.
+    void takeUniqueIds(const UniqueIds &ids);
+    // Whether message n's id finds it again beyond doubt, and why not.
+    UniqueIds::Doubt doubtAbout(qint32 n) const;
 
 signals:
     void cleared();
@@ -50,4 +53,5 @@ signals:
 
 private:
     QVector<MessageEntry> rows{1};
+    QSet<QByteArray> repeatedIds;   // given to more than one message
 };

@@ -24,6 +24,19 @@ MsgBoxAnswer MsgBox(QWidget *parent, const QString &text, MsgBoxStyle style, con
                                                                           : QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes ? MsgBoxAnswer::Yes : MsgBoxAnswer::No;
+    case MsgBoxStyle::YesToAllNoWarningNoDefault:
+        box.setIcon(QMessageBox::Warning);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        switch (box.exec()) {
+        case QMessageBox::Yes:
+            return MsgBoxAnswer::Yes;
+        case QMessageBox::YesToAll:
+            return MsgBoxAnswer::YesToAll;
+        default:
+            return MsgBoxAnswer::No;
+        }
     case MsgBoxStyle::YesNoCancelQuestion:
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);

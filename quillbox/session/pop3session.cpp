@@ -77,6 +77,7 @@ void Pop3Session::open(const QString &server, QObject *receiver, ReplyHandler on
     unasked = false;
     pipeliningAllowed = false;
     failure.clear();
+    lastSocketFailure = {};
 
     pending.enqueue({{}, receiver, std::move(onGreeting)});
     updateWaiting();
@@ -522,6 +523,8 @@ void Pop3Session::fail(const QString &line)
 
 void Pop3Session::failSocket(int number, const QString &description)
 {
+    if (!ended)
+        lastSocketFailure = {number, description};
     fail(QStringLiteral("***Quillbox: TCP/IP Error %1: %2").arg(number).arg(description));
 }
 

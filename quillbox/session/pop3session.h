@@ -107,6 +107,9 @@ public:
     void drop(const QString &reason);
     // Bytes came that no command in flight asked for (unaskedDataArrived said when).
     bool receivedUnasked() const { return unasked; }
+    // How the last connection failed on the network: the socket's error and its description; no
+    // number for a failure of the conversation itself (a reply too long, no POP3 reply).
+    SocketControl::Failure socketFailure() const { return lastSocketFailure; }
 
     QString serverKey() const { return serverName; }   // "host:port", for remembered answers
     bool isConnected() const { return tcpIn->isOpen(); }
@@ -195,6 +198,7 @@ private:
     bool stopping = false;
     bool clockHeld = false;
     QString failure;              // why the conversation ended, as logged
+    SocketControl::Failure lastSocketFailure;
     bool unasked = false;         // bytes came that no command asked for
     quint64 generation = 0;       // counts connections, so that a reply is never read into the next
     QPointer<QObject> tlsReceiver;

@@ -12,7 +12,6 @@
 #include "window/frmquillbox.h"
 
 #include <QHostAddress>
-#include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
@@ -64,14 +63,14 @@ private slots:
         QCOMPARE(s.server.receivedLines(),
                  (QStringList{QStringLiteral("CAPA"), QStringLiteral("USER ann"), QStringLiteral("PASS pw"),
                               QStringLiteral("STAT"), top(1), top(2), top(3)}));
-        QCOMPARE(s.list()->count(), 3);
-        QCOMPARE(s.list()->item(0)->text(), QStringLiteral(" First"));
-        QCOMPARE(s.list()->item(2)->text(), QStringLiteral(" Third"));
+        QCOMPARE(s.rows(), 3);
+        QCOMPARE(s.rowText(0), QStringLiteral(" First"));
+        QCOMPARE(s.rowText(2), QStringLiteral(" Third"));
         // The fields as they came, for a subject the list shows cut or with symbols.
-        QCOMPARE(s.list()->item(1)->toolTip(),
+        QCOMPARE(s.rowToolTip(1),
                  QStringLiteral("<p style=\"white-space:pre-wrap\">Subject: Second<br>From: Bob &lt;bob@example.org&gt;<br>"
                                 "Date: Tue, 8 Dec 2026 11:00:00 +0000</p>"));
-        QCOMPARE(s.list()->currentRow(), 0);
+        QCOMPARE(s.currentRow(), 0);
         QCOMPARE(s.text("txtFrom"), QStringLiteral(" Ann <ann@example.org>"));
         QCOMPARE(s.text("txtDate"), QStringLiteral(" Mon, 7 Dec 2026 10:00:00 +0000"));
         QCOMPARE(s.text("txtBytes"), QStringLiteral("1001"));
@@ -85,7 +84,7 @@ private slots:
         QVERIFY(s.log().endsWith(QStringLiteral("+OK 3 3000\r\n+OK Bye\r\n")));
         QVERIFY(s.buttons(true, false, false, false));
         QVERIFY(!s.list()->isEnabled());
-        QCOMPARE(s.list()->count(), 3);   // the last list stays on screen
+        QCOMPARE(s.rows(), 3);   // the last list stays on screen
     }
 
     // Entries that have no subject to show get a stand-in; what came in before a Disconnect cut
@@ -129,9 +128,9 @@ private slots:
         QCOMPARE(s.text("txtOutput"),
                  QStringLiteral("+OK 1002 octets\r\nSubject: Second\r\n\r\n..hidden dot\r\nend\r\n.\r\n"));
         QCOMPARE(s.text("txtFrom"), QStringLiteral(" Bob <bob@example.org>"));
-        s.list()->setCurrentRow(0);
+        s.select(0);
         QVERIFY(s.text("txtOutput").isEmpty());
-        s.list()->setCurrentRow(1);
+        s.select(1);
         QVERIFY(s.text("txtOutput").startsWith(QStringLiteral("+OK 1002")));
         s.doubleClick(1);   // kept: nothing sent
         QCOMPARE(s.server.receivedLines().count(QStringLiteral("RETR 2")), 1);
@@ -150,16 +149,16 @@ private slots:
         s.click("cmdDelete");
         QVERIFY(s.buttons(false, true, false, true));
         QVERIFY(s.mailbox().messages().at(1).Deleted);
-        s.list()->setCurrentRow(1);
+        s.select(1);
         QVERIFY(s.buttons(false, true, true, true));   // an unmarked message can be deleted
-        s.list()->setCurrentRow(0);
+        s.select(0);
         QVERIFY(s.buttons(false, true, false, true));
         s.click("cmdRset");
         QVERIFY(s.buttons(false, true, true, false));
         QVERIFY(!s.mailbox().messages().at(1).Deleted);
         s.click("cmdDC");
         QVERIFY(s.server.scriptFinished());
-        QCOMPARE(s.list()->item(0)->text(), QStringLiteral(" First"));
+        QCOMPARE(s.rowText(0), QStringLiteral(" First"));
     }
 
     void clicksDuringAWaitSendNothing()
@@ -180,7 +179,7 @@ private slots:
         s.doubleClick(0);
         // The body is kept, and shown once its message is chosen again: the click during the
         // wait chose another.
-        QCOMPARE(s.list()->currentRow(), 2);
+        QCOMPARE(s.currentRow(), 2);
         s.select(0);
         QCOMPARE(s.text("txtOutput"), QStringLiteral("+OK\r\nbody\r\n.\r\n"));
         s.click("cmdDC");
@@ -209,11 +208,11 @@ private slots:
         QVERIFY2(s.connected(), qPrintable(s.log()));
 
         QTest::keyClicks(s.list(), QStringLiteral("th"));
-        QCOMPARE(s.list()->currentRow(), 2);
+        QCOMPARE(s.currentRow(), 2);
         QTest::keyClick(s.list(), Qt::Key_Home);
         QTest::mouseClick(s.list()->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                          s.list()->visualItemRect(s.list()->item(2)).center());
-        QCOMPARE(s.list()->selectedItems().size(), 2);
+                          s.rowCentre(2));
+        QCOMPARE(s.chosenRows(), 2);
         QCOMPARE(s.text("txtFrom"), QStringLiteral(" cy@example.org"));   // the current entry's details
         QTest::keyClick(s.list(), Qt::Key_Delete);
         s.settle();
@@ -221,17 +220,16 @@ private slots:
                  (QStringList{QStringLiteral("DELE 1"), QStringLiteral("DELE 3")}));
         QCOMPARE(s.subjects(), (QStringList{QStringLiteral(" First"), QStringLiteral(" Second"), QStringLiteral(" Third")}));
         for (const int row : {0, 1, 2}) {
-            const QListWidgetItem *item = s.list()->item(row);
             const bool marked = row != 1;
-            QCOMPARE(item->font().strikeOut(), marked);
-            QCOMPARE(item->data(Qt::AccessibleDescriptionRole).toString(),
+            QCOMPARE(s.struck(row), marked);
+            QCOMPARE(s.row(row).data(Qt::AccessibleDescriptionRole).toString(),
                      marked ? QStringLiteral("Marked for deletion") : QString());
         }
         QVERIFY(s.buttons(false, true, false, true));   // nothing chosen is left to mark
 
         s.click("cmdRset");
-        QVERIFY(!s.list()->item(0)->font().strikeOut());
-        QVERIFY(s.list()->item(0)->data(Qt::AccessibleTextRole).isNull());
+        QVERIFY(!s.struck(0));
+        QVERIFY(s.row(0).data(Qt::AccessibleTextRole).isNull());
         s.click("cmdDC");
         QVERIFY(s.server.scriptFinished());
     }
@@ -248,11 +246,11 @@ private slots:
             .quit();
         s.click("cmdConnect");
         QVERIFY2(s.connected(), qPrintable(s.log()));
-        QCOMPARE(s.list()->item(0)->toolTip(),
+        QCOMPARE(s.rowToolTip(0),
                  QStringLiteral("<p style=\"white-space:pre-wrap\">Subject: Grüße aus &lt;Bern&gt;<br>"
                                 "From: Jürgen &lt;j@example.org&gt;<br>Date: d<br><br>As sent:<br>"
                                 "From: =?UTF-8?Q?J=C3=BCrgen?= &lt;j@example.org&gt;<br>"
-                                "Subject: =?UTF-8?B?R3LDvMOfZQ==?= aus &lt;Bern&gt;<br>Date: d</p>"));
+                                "Subject: =?UTF-8?B?R3LDvMOfZQ==?= aus &lt;Bern&gt;</p>"));
         s.click("cmdDC");
         QVERIFY(s.server.scriptFinished());
     }

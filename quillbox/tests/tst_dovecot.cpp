@@ -136,7 +136,7 @@ void tst_Dovecot::wrongPasswordLeavesTheMailboxAlone()
                               "***Quillbox: Login failure!"_s),
              qPrintable(s.log()));
     QVERIFY(s.disconnected());
-    QCOMPARE(s.list()->count(), 0);
+    QCOMPARE(s.rows(), 0);
     QCOMPARE(box.server.messageFiles(), box.names);
 }
 
@@ -192,12 +192,11 @@ void tst_Dovecot::marksOutliveALostConnection()
     // Both chosen at once, and marked with the Delete key: Dovecot takes the two DELE together.
     s.select(0);
     QTest::mouseClick(s.list()->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      s.list()->visualItemRect(s.list()->item(2)).center());
+                      s.rowCentre(2));
     QTest::keyClick(s.list(), Qt::Key_Delete);
     s.settle();
     QVERIFY(s.log().endsWith(u"+OK Marked to be deleted.\r\n+OK Marked to be deleted.\r\n"_s));
-    QVERIFY(s.list()->item(0)->font().strikeOut() && !s.list()->item(1)->font().strikeOut()
-            && s.list()->item(2)->font().strikeOut());
+    QVERIFY(s.struck(0) && !s.struck(1) && s.struck(2));
 
     // Dovecot drops the link; the marks are carried out on a new connection.
     QVERIFY(box.server.dropSessions());
@@ -259,8 +258,10 @@ void tst_Dovecot::readableViewAndSaving()
         QTest::keySequence(s.window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
         QCOMPARE(choose.seen, QStringList{u"Save Attachments Into"_s});
     }
-    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
-             (QStringList{u"Minutes.eml"_s, u"attachment.png"_s, u"fdp.exe"_s, u"report.pdf"_s, u"Ärger.txt"_s}));
+    // Attachments are written a few at a time, with the window answering meanwhile.
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(folder).entryList(QDir::Files, QDir::Name),
+                              (QStringList{u"Minutes.eml"_s, u"attachment.png"_s, u"fdp.exe"_s, u"report.pdf"_s,
+                                           u"Ärger.txt"_s}), 5000);
     QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
              (QStringList{u"attachments"_s, u"saved.eml"_s}));
     QFile pdf(QDir(folder).filePath(u"report.pdf"_s));

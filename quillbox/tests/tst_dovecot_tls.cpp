@@ -185,7 +185,7 @@ void tst_DovecotTls::refusedCertificateSendsNothing()
     QVERIFY2(s.log().startsWith(failure) && s.log().contains(described) && !s.log().contains(u"\r\n"_s),
              qPrintable(s.log()));
     QVERIFY(s.disconnected());
-    QCOMPARE(s.list()->count(), 0);
+    QCOMPARE(s.rows(), 0);
     QCOMPARE(box.pin(s), QString());
 
     // Dovecot saw the connection end in the TLS handshake: no command, USER included, could

@@ -122,7 +122,7 @@ void tst_DovecotHeaders::initTestCase()
                                               server.password());
     session->click("cmdConnect");
     QVERIFY2(session->connected(), qPrintable(session->log()));
-    QCOMPARE(session->list()->count(), mailbox.size());
+    QCOMPARE(session->rows(), mailbox.size());
 }
 
 void tst_DovecotHeaders::cleanupTestCase()
@@ -142,9 +142,9 @@ void tst_DovecotHeaders::shownAsSent()
     QFETCH(int, position);
     const SentMessage &sent = mailbox[position];
     session->select(position);
-    QCOMPARE(session->list()->currentRow(), position);
+    QCOMPARE(session->currentRow(), position);
 
-    QCOMPARE(session->list()->item(position)->text(), sent.subject);
+    QCOMPARE(session->rowText(position), sent.subject);
     QCOMPARE(session->text("txtFrom"), sent.from);
     QCOMPARE(session->text("txtDate"), sent.date);
     QCOMPARE(session->text("txtBytes"), QString::number(octets(sent.rfc822)));

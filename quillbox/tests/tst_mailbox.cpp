@@ -124,14 +124,13 @@ private slots:
         QCOMPARE(s.state(), Mailbox::State::Ready);
         QVERIFY(s.mailbox.isReady());
         const MessageEntry &second = s.entry(2);
-        QCOMPARE(second.From, u" Bob <bob@example.org>"_s);
-        QCOMPARE(second.Subject, u" Second"_s);
-        QCOMPARE(second.Date, u" Tue, 8 Dec 2026 11:00:00 +0000"_s);
+        QCOMPARE(second.From(), u" Bob <bob@example.org>"_s);
+        QCOMPARE(second.Subject(), u" Second"_s);
+        QCOMPARE(second.Date(), u" Tue, 8 Dec 2026 11:00:00 +0000"_s);
         QCOMPARE(second.Bytes, 1002);
         QVERIFY(second.HasSubject);
         QVERIFY(second.HeaderRefused.isEmpty());
-        QCOMPARE(second.FieldsAsSent, (QStringList{u"From: Bob <bob@example.org>"_s, u"Subject: Second"_s,
-                                                   u"Date: Tue, 8 Dec 2026 11:00:00 +0000"_s}));
+        QVERIFY(second.FieldsAsSent.isEmpty());   // as sent they read the same
         QVERIFY(!second.Retrieved);
         QCOMPARE(s.entry(3).Bytes, 1003);
         QCOMPARE(s.log, u"+OK POP3 server ready\r\n+OK\r\n+OK Logged in.\r\n+OK 3 3000\r\n"_s);
@@ -428,8 +427,8 @@ private slots:
                      qPrintable(s.log));
             QCOMPARE(s.server.connectionCount(), 2);
             QCOMPARE(s.entries(), 3);
-            QCOMPARE(s.entry(2).Subject, u" Second"_s);
-            QCOMPARE(s.entry(3).Subject, u" Third"_s);
+            QCOMPARE(s.entry(2).Subject(), u" Second"_s);
+            QCOMPARE(s.entry(3).Subject(), u" Third"_s);
             s.disconnect();
             QVERIFY(s.server.scriptFinished());
             return;
@@ -468,9 +467,9 @@ private slots:
         QCOMPARE(s.server.receivedLines(), (loggedIn + QStringList{u"STAT"_s, top(1), top(2)}));
         QCOMPARE(s.listed, (QList<qint32>{1, 2}));
         QCOMPARE(s.entry(1).HeaderRefused, u"-ERR no such message"_s);
-        QVERIFY(s.entry(1).Subject.isEmpty());
+        QVERIFY(s.entry(1).Subject().isEmpty());
         QVERIFY(s.entry(1).FieldsAsSent.isEmpty());
-        QCOMPARE(s.entry(2).Subject, u" Two"_s);
+        QCOMPARE(s.entry(2).Subject(), u" Two"_s);
         QCOMPARE(s.entry(2).Bytes, 7);
         QVERIFY(s.entry(2).HeaderRefused.isEmpty());
         QVERIFY(s.log.endsWith(u"-ERR no such message\r\n"_s));
@@ -622,7 +621,7 @@ private slots:
         // Pipelined, every header was asked for before the third came in.
         QCOMPARE(s.server.receivedLines().contains(top(5)), pipelining);
         QCOMPARE(s.listed, (QList<qint32>{1, 2}));
-        QCOMPARE(s.entry(1).Subject, u" First"_s);
+        QCOMPARE(s.entry(1).Subject(), u" First"_s);
         QCOMPARE(s.entry(1).Bytes, 1001);
         QCOMPARE(s.entry(2).HeaderRefused, u"-ERR no such message"_s);
         QCOMPARE(s.log, u"+OK POP3 server ready\r\n+OK\r\n+OK Logged in.\r\n+OK 5 5000\r\n"
@@ -699,14 +698,14 @@ private slots:
         QCOMPARE(s.state() == Mailbox::State::Ready, stillConnected);
         // What is kept of a header is no larger than the cap, and a failed body is not kept at all.
         for (const MessageEntry &entry : s.mailbox.messages()) {
-            QVERIFY(entry.From.size() + entry.Subject.size() + entry.Date.size() <= Pop3Session::MultilineCap);
+            QVERIFY(entry.From().size() + entry.Subject().size() + entry.Date().size() <= Pop3Session::MultilineCap);
             QVERIFY(!entry.Retrieved);
             QVERIFY(entry.Body.isEmpty());
         }
         if (kind == Hostile::OversizedHeader)
-            QCOMPARE(s.entry(1).Subject, u" Big header"_s);
+            QCOMPARE(s.entry(1).Subject(), u" Big header"_s);
         if (kind == Hostile::OversizedField)
-            QVERIFY(s.entry(1).Subject.startsWith(u" zzzz"_s));
+            QVERIFY(s.entry(1).Subject().startsWith(u" zzzz"_s));
 
         if (stillConnected)
             s.disconnect();

@@ -10,7 +10,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -61,18 +61,22 @@ private slots:
         Fixture f;
         frmQuillbox &w = f.open();
         QCOMPARE(w.windowTitle(), QStringLiteral("Quillbox"));
-        QCOMPARE(w.size(), QSize(622, 448));
-        QCOMPARE(w.minimumSize(), w.maximumSize());
-        QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
-        QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+        // The designed layout, with the status line below it; that is also the smallest size, and
+        // the window may grow and be maximised.
+        auto *statusLine = f.control<QWidget>("statusLine");
+        QVERIFY(statusLine && statusLine->isVisible());
+        QCOMPARE(w.size(), QSize(622, 448 + statusLine->height()));
+        QCOMPARE(statusLine->geometry(), QRect(0, 448, 622, statusLine->height()));
+        QCOMPARE(w.minimumSize(), w.size());
+        QVERIFY(w.maximumSize().width() > 622 && w.maximumSize().height() > 448 + statusLine->height());
 
         QVERIFY(f.control<QPushButton>("cmdConnect")->isEnabled());
         QVERIFY(!f.control<QPushButton>("cmdDelete")->isEnabled());
         QVERIFY(!f.control<QPushButton>("cmdRset")->isEnabled());
         QVERIFY(!f.control<QPushButton>("cmdDC")->isEnabled());
         QVERIFY(!f.control<QPushButton>("cmdSave")->isEnabled());
-        QVERIFY(f.control<QListWidget>("lstHeaders")->isEnabled());
-        QCOMPARE(f.control<QListWidget>("lstHeaders")->count(), 0);
+        QVERIFY(f.control<QAbstractItemView>("lstHeaders")->isEnabled());
+        QCOMPARE(f.control<QAbstractItemView>("lstHeaders")->model()->rowCount(), 0);
         QVERIFY(f.control<QLineEdit>("txtFrom")->text().isEmpty());
         QVERIFY(f.control<TextView>("txtOutput")->toPlainText().isEmpty());
         QCOMPARE(f.control<TabStrip>("tabOutput")->SelectedItem(), 1);

@@ -1,6 +1,7 @@
 // The list of messages as a model over the mailbox's table: each column's text, the tool tip, how
 // a marked row shows in every column, rows in batches; and the order a header click chooses, with
 // marks and the selection following the message.
+#include "mailbox/messagetable.h"
 #include "window/messagelistmodel.h"
 #include "window/messagesortmodel.h"
 
@@ -21,13 +22,16 @@ namespace {
 MessageEntry listed(const QString &from, const QString &subject, const QString &date, qint32 bytes)
 {
     MessageEntry entry;
-    entry.From = from;
-    entry.Subject = subject;
-    entry.Date = date;
+    entry.setFields(from, subject, date);
     entry.Bytes = bytes;
     entry.HasSubject = true;
-    entry.FieldsAsSent = {u"From:"_s + from, u"Subject:"_s + subject, u"Date:"_s + date};
     return entry;
+}
+
+void add(MessageTable &table, const QList<MessageEntry> &entries)
+{
+    for (const MessageEntry &entry : entries)
+        table.append([&entry](MessageEntry &row) { row = entry; });
 }
 
 MessageEntry refused(const QString &statusLine)
@@ -41,8 +45,8 @@ MessageEntry refused(const QString &statusLine)
 struct Listing {
     explicit Listing(const QList<MessageEntry> &entries)
     {
-        table << entries;
-        for (qint32 n = 1; n < table.size(); ++n)
+        add(table, entries);
+        for (qint32 n = 1; n <= table.count(); ++n)
             model.entryListed(n);
         model.showListed();
     }
@@ -56,7 +60,7 @@ struct Listing {
     }
     QString text(qint32 message, Column column) const { return model.indexOf(message, column).data().toString(); }
 
-    QVector<MessageEntry> table{1};
+    MessageTable table;
     MessageListModel model{&table};
     MessageSortModel sorted{&model};
 };
@@ -130,12 +134,13 @@ private slots:
         QTest::newRow("sent as shown")
             << listed(u" ann"_s, u" Hi <b>"_s, u" d"_s, 1)
             << start + u"Subject: Hi &lt;b&gt;<br>From: ann<br>Date: d</p>"_s;
+        // Only what reads differently as sent is kept, and shown.
         MessageEntry encoded = listed(u" ann"_s, u" Grüße"_s, u" d"_s, 1);
-        encoded.FieldsAsSent[1] = u"Subject: =?UTF-8?Q?Gr=C3=BC=C3=9Fe?="_s;
+        encoded.FieldsAsSent = {u"Subject: =?UTF-8?Q?Gr=C3=BC=C3=9Fe?="_s};
         QTest::newRow("sent encoded")
             << encoded
-            << start + u"Subject: Grüße<br>From: ann<br>Date: d<br><br>As sent:<br>From: ann<br>"
-                       "Subject: =?UTF-8?Q?Gr=C3=BC=C3=9Fe?=<br>Date: d</p>"_s;
+            << start + u"Subject: Grüße<br>From: ann<br>Date: d<br><br>As sent:<br>"
+                       "Subject: =?UTF-8?Q?Gr=C3=BC=C3=9Fe?=</p>"_s;
         QTest::newRow("header refused") << refused(u"-ERR gone"_s) << start + u"-ERR gone</p>"_s;
     }
     void toolTip()
@@ -151,10 +156,10 @@ private slots:
     // interval; a reset leaves no row, and a table emptied before it shows nothing.
     void rowsComeInBatches()
     {
-        QVector<MessageEntry> table{1};
+        MessageTable table;
         MessageListModel model(&table);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
-        table << fiveMessages().mid(0, 3);
+        add(table, fiveMessages().mid(0, 3));
         for (qint32 n = 1; n <= 3; ++n)
             model.entryListed(n);
         QCOMPARE(model.rowCount(), 0);
@@ -164,14 +169,14 @@ private slots:
         QCOMPARE(inserted.constFirst().at(1).toInt(), 0);
         QCOMPARE(inserted.constFirst().at(2).toInt(), 2);
 
-        table << fiveMessages().mid(3);
+        add(table, fiveMessages().mid(3));
         model.entryListed(4);
         model.entryListed(5);
         QTRY_COMPARE(model.rowCount(), 5);
         QCOMPARE(inserted.size(), 2);
         QCOMPARE(MessageListModel::messageOf(model.index(4, 0)), 5);
 
-        table = QVector<MessageEntry>(1);
+        table.clear();
         QVERIFY(!model.index(4, 0).data().isValid());
         QCOMPARE(MessageListModel::messageOf(model.index(4, 0)), 0);
         model.reset();
@@ -188,7 +193,7 @@ private slots:
         palette.setColor(QPalette::Disabled, QPalette::Text, Qt::red);
         listing.model.setPalette(palette);
         QSignalSpy changed(&listing.model, &QAbstractItemModel::dataChanged);
-        listing.table[2].Deleted = true;
+        listing.table.edit(2).Deleted = true;
         listing.model.entryChanged(2);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.constFirst().at(0).toModelIndex().row(), 1);
@@ -274,7 +279,7 @@ private slots:
         Listing listing(five.mid(0, 2));
         listing.sorted.sort(int(Column::Date), Qt::DescendingOrder);
         QCOMPARE(listing.shown(), (QList<qint32>{1, 2}));
-        listing.table << five.mid(2);
+        add(listing.table, five.mid(2));
         for (const qint32 n : {3, 4, 5})
             listing.model.entryListed(n);
         listing.model.showListed();
@@ -301,7 +306,7 @@ private slots:
         QCOMPARE(MessageListModel::messageOf(selection.currentIndex()), 2);
         QCOMPARE(chosen(), QList<qint32>{2});
 
-        listing.table[5].Deleted = true;
+        listing.table.edit(5).Deleted = true;
         listing.model.entryChanged(5);
         QCOMPARE(listing.shown(), (QList<qint32>{3, 1, 5, 2, 4}));   // a mark moves no row
         for (int row = 0; row < listing.sorted.rowCount(); ++row) {

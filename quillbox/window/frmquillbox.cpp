@@ -1,24 +1,29 @@
 #include "window/frmquillbox.h"
 
-#include "platform/subjectlist.h"
+#include "platform/statusline.h"
+#include "platform/subjecttable.h"
 #include "platform/tabstrip.h"
 #include "platform/textview.h"
+#include "window/designedlayout.h"
+#include "window/messagelistmodel.h"
+#include "window/messagesortmodel.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QLocale>
-
-#include <algorithm>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
+
+#include <algorithm>
+#include <utility>
 
 
 namespace {
@@ -93,19 +98,22 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, int
 }
 }
 
-frmQuillbox::frmQuillbox(modQuillbox &settings, AccountSettings &account, Mailbox &mailbox, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+frmQuillbox::frmQuillbox(modQuillbox &settings, AccountSettings &account, ViewSettings &view, Mailbox &mailbox,
+                         QWidget *parent)
+    : QWidget(parent, Qt::Window)
     , mod(settings)
     , account(account)
+    , view(view)
     , mailbox(mailbox)
 {
     mailbox.setQuestions(this);
     createControls();
     connectMailbox();
-    subjectBatchTimer.setSingleShot(true);
-    subjectBatchTimer.setInterval(100);
-    connect(&subjectBatchTimer, &QTimer::timeout, this, &frmQuillbox::showPendingSubjects);
+    connectingClock.setInterval(1000);
+    connect(&connectingClock, &QTimer::timeout, this, [this] {
+        ++secondsConnecting;
+        showConnecting();
+    });
     progressTimer.setSingleShot(true);
     progressTimer.setInterval(100);
     connect(&progressTimer, &QTimer::timeout, this, &frmQuillbox::refreshProgress);
@@ -121,14 +129,13 @@ frmQuillbox::~frmQuillbox()
 {
     mailbox.setQuestions(nullptr);
     mailbox.disconnect(this);
-    qDeleteAll(pendingEntries);
 }
 
 void frmQuillbox::createControls()
 {
     setObjectName(QStringLiteral("frmQuillbox"));
     setWindowTitle(QStringLiteral("Quillbox"));
-    setFixedSize(px(9330), px(6720));
+    resize(px(9330), px(6720));
     // The layout is drawn for a small dialog font of 8 points.
     QFont dialogFont = font();
     dialogFont.setPointSizeF(8);
@@ -148,13 +155,7 @@ void frmQuillbox::createControls()
     cmdRset->setEnabled(false);
     cmdDC->setEnabled(false);
 
-    lstHeaders = new SubjectList(this);
-    lstHeaders->setObjectName(QStringLiteral("lstHeaders"));
-    lstHeaders->setToolTip(tr("List of subjects -- double-click to retrieve body"));
-    lstHeaders->setGeometry(twipRect(1440, 0, 7815, 1845));
-    // Ctrl+click and Shift+click choose several messages, for Delete.
-    lstHeaders->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lstHeaders->setUniformItemSizes(true);
+    createList();
 
     txtFrom = makeBox(this, "txtFrom", tr("Name of sender"), twipRect(1440, 2040, 3255, 495), true);
     txtDate = makeBox(this, "txtDate", tr("Date sent"), twipRect(4800, 2040, 2775, 495), true);
@@ -266,13 +267,57 @@ void frmQuillbox::createControls()
     connect(cmdDC, &QPushButton::clicked, this, &frmQuillbox::cmdDC_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmQuillbox::cmdDelete_Click);
     connect(cmdRset, &QPushButton::clicked, this, &frmQuillbox::cmdRset_Click);
-    connect(lstHeaders, &QListWidget::currentRowChanged, this, &frmQuillbox::lstHeaders_Click);
-    connect(lstHeaders, &QListWidget::itemSelectionChanged, this, &frmQuillbox::updateEnabledState);
-    connect(lstHeaders, &QListWidget::itemActivated, this, &frmQuillbox::lstHeaders_DblClick);
     connect(chkReadable, &QCheckBox::toggled, this, &frmQuillbox::chkReadable_Click);
     createActions();
+    createAccessKeys();
+
+    // Below the designed layout, the status line; the window grows by its height.
+    statusLine = new StatusLine(this);
+    statusLine->setObjectName(QStringLiteral("statusLine"));
+    layout = new DesignedLayout(this, statusLine);
+    setMinimumSize(layout->designedWindowSize());
+    resize(layout->designedWindowSize());
 
     cmdConnect->setFocus();
+}
+
+// The list of messages: a table over the mailbox's own, sorted as the person chooses by a click on
+// a column's header.
+void frmQuillbox::createList()
+{
+    lstHeaders = new SubjectTable(this);
+    lstHeaders->setObjectName(QStringLiteral("lstHeaders"));
+    lstHeaders->setToolTip(tr("List of subjects -- double-click to retrieve body"));
+    lstHeaders->setGeometry(twipRect(1440, 0, 7815, 1845));
+    messageList = new MessageListModel(&mailbox.table(), this);
+    messageList->setPalette(lstHeaders->palette());
+    sortedMessages = new MessageSortModel(messageList, this);
+    lstHeaders->setModel(sortedMessages);
+    connect(lstHeaders->selectionModel(), &QItemSelectionModel::currentChanged, this, &frmQuillbox::lstHeaders_Click);
+    connect(lstHeaders->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &frmQuillbox::updateEnabledState);
+    connect(lstHeaders, &QAbstractItemView::activated, this, &frmQuillbox::lstHeaders_DblClick);
+}
+
+// Access keys for the buttons and tabs whose captions name none: the captions stay as they are,
+// and assistive technology announces the keys with the controls. Ctrl+Tab and Ctrl+Shift+Tab go
+// from tab to tab.
+void frmQuillbox::createAccessKeys()
+{
+    cmdConnect->setShortcut(QKeySequence(Qt::ALT | Qt::Key_C));
+    cmdDelete->setShortcut(QKeySequence(Qt::ALT | Qt::Key_D));
+    cmdRset->setShortcut(QKeySequence(Qt::ALT | Qt::Key_E));
+    cmdDC->setShortcut(QKeySequence(Qt::ALT | Qt::Key_N));
+    const std::pair<QKeySequence, int> pages[] = {{QKeySequence(Qt::ALT | Qt::Key_T), 1},
+                                                  {QKeySequence(Qt::ALT | Qt::Key_U), 2},
+                                                  {QKeySequence(Qt::ALT | Qt::Key_G), 3}};
+    for (const auto &[keys, position] : pages)
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this, position] { showPage(position); });
+    const auto step = [this](int by) { showPage((tabOutput->SelectedItem() - 1 + by + 3) % 3 + 1); };
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this), &QShortcut::activated, this,
+            [step] { step(1); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this), &QShortcut::activated, this,
+            [step] { step(-1); });
 }
 
 // What can be done with the chosen messages besides the buttons: saving, from the keyboard and
@@ -303,18 +348,17 @@ void frmQuillbox::connectMailbox()
     connect(&mailbox, &Mailbox::logged, this, &frmQuillbox::appendStatus);
     connect(&mailbox, &Mailbox::stateChanged, this, &frmQuillbox::onStateChanged);
     connect(&mailbox, &Mailbox::opened, this, &frmQuillbox::onOpened);
-    connect(&mailbox, &Mailbox::entryListed, this, &frmQuillbox::listEntry);
-    connect(&mailbox, &Mailbox::listingRestarted, this, [this] {
-        qDeleteAll(pendingEntries);
-        pendingEntries.clear();
-        lstHeaders->clear();
-    });
+    connect(&mailbox, &Mailbox::cleared, messageList, &MessageListModel::reset);
+    connect(&mailbox, &Mailbox::listingRestarted, messageList, &MessageListModel::reset);
+    connect(&mailbox, &Mailbox::entryListed, messageList, &MessageListModel::entryListed);
+    connect(&mailbox, &Mailbox::entriesResized, messageList, &MessageListModel::entriesResized);
     connect(&mailbox, &Mailbox::entryChanged, this, [this](qint32 message) {
-        showMark(message);
+        messageList->entryChanged(message);
         updateEnabledState();
     });
     connect(&mailbox, &Mailbox::listingProgress, this, [this](qint32 listed, qint32 count) {
         showProgress(tr("%1 of %2").arg(listed).arg(count));
+        statusLine->showActivity(StatusLine::listing(listed, count));
     });
     connect(&mailbox, &Mailbox::bodyProgress, this, [this](qint32 message, qint64 received, qint64 expected) {
         const QLocale locale;
@@ -351,7 +395,7 @@ void frmQuillbox::Form_Load()
 void frmQuillbox::updateEnabledState()
 {
     const Mailbox::State state = mailbox.state();
-    const bool disconnected = state == Mailbox::State::Disconnected;
+    const bool disconnected = state == Mailbox::State::Disconnected && !mailbox.isBusy();
     // Single-message commands wait until the listing is done and no other step is under way.
     const bool ready = mailbox.isReady();
     const qint32 selected = selectedMessage();
@@ -449,5 +493,30 @@ void frmQuillbox::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    rememberView();
     event->accept();
+}
+
+void frmQuillbox::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!std::exchange(viewRestored, true))
+        restoreView();
+}
+
+// The window as the person left it: its size and place, and the list's columns.
+void frmQuillbox::restoreView()
+{
+    if (const QByteArray geometry = view.windowGeometry(); !geometry.isEmpty())
+        restoreGeometry(geometry);
+    if (const QByteArray columns = view.listColumns(); !columns.isEmpty())
+        lstHeaders->header()->restoreState(columns);
+    // The person's order is kept only for the columns: a list starts in the server's order.
+    lstHeaders->header()->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+void frmQuillbox::rememberView()
+{
+    if (const std::optional<QString> problem = view.remember(saveGeometry(), lstHeaders->header()->saveState()))
+        qWarning("The window's size and columns could not be kept: %s", qPrintable(*problem));
 }

@@ -2,6 +2,7 @@
 
 #include "account/accountsettings.h"
 #include "account/modquillbox.h"
+#include "account/viewsettings.h"
 #include "mailbox/mailbox.h"
 #include "mailbox/mailboxquestions.h"
 
@@ -12,31 +13,34 @@
 
 #include <optional>
 
+class DesignedLayout;
+class MessageListModel;
+class MessageSortModel;
 class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
+class QModelIndex;
 class QPushButton;
-class SubjectList;
+class StatusLine;
+class SubjectTable;
 class TabStrip;
 class TextView;
 
 // The mailbox manager's one window: its controls, the Settings page, and a view of the mailbox.
 // The conversation with the server is the mailbox's; the window says what the person asked for,
 // shows what the mailbox reports, and answers its questions with message boxes. It builds none of
-// the parts it shows: the program hands it the account's settings and the mailbox.
+// the parts it shows: the program hands it the account's settings, the mailbox and where the
+// window's own look is kept. The list of messages is a view over the mailbox's table
+// (MessageListModel), sorted as the person chooses (MessageSortModel); where the controls go as the
+// window grows is DesignedLayout's; what is happening now is on the StatusLine.
 class frmQuillbox : public QWidget, private MailboxQuestions
 {
     Q_OBJECT
 public:
-    // What a list entry, a detail box or a tool tip shows of a header field at most; the whole
-    // field stays in the message table and in the retrieved message.
-    static constexpr qsizetype ShownFieldLimit = 1000;
-
-    frmQuillbox(modQuillbox &settings, AccountSettings &account, Mailbox &mailbox, QWidget *parent = nullptr);
+    frmQuillbox(modQuillbox &settings, AccountSettings &account, ViewSettings &view, Mailbox &mailbox,
+                QWidget *parent = nullptr);
     ~frmQuillbox() override;
 
     void GetINI();
@@ -45,12 +49,17 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // Window and pages
     void createControls();
+    void createList();
     void createActions();
+    void createAccessKeys();
     void connectMailbox();
+    void restoreView();
+    void rememberView();
     void Form_Load();
     void tabOutput_Click();
     void appendStatus(const QString &piece);
@@ -58,6 +67,8 @@ private:
     void showProgress(const QString &progress);
     void refreshProgress();
     void showPage(int position);
+    void showFailure();
+    void showConnecting();
 
     // Account settings
     void Form_Initialize();
@@ -77,26 +88,25 @@ private:
     bool Form_Unload();
     void onOpened(Mailbox::Opened opened);
     void onStateChanged(Mailbox::State state);
-    void listEntry(qint32 message);
-    void showPendingSubjects();
 
     // Message operations
     void ShowBody(qint32 n);
     void showMessage(qint32 n);
     void lstHeaders_Click();
     void lstHeaders_DblClick();
+    void showDetails(qint32 message);
     void cmdDelete_Click();
     void cmdRset_Click();
     void chkReadable_Click();
     qint32 selectedMessage() const;
     QList<qint32> selectedMessages() const;
-    QListWidgetItem *itemOf(qint32 message) const;
-    void showMark(qint32 message);
+    void chooseFirstMessage();
 
     // Saving
     void withCurrentHeldMessage(const std::function<void(qint32 message, const QByteArray &held)> &save);
     void saveMessage();
     void saveAttachments();
+    void saveInto(const QString &folder, const QByteArray &held);
 
     // The person's answers to the mailbox
     void trustCertificate(const Certificate &certificate, Answer answer) override;
@@ -106,22 +116,25 @@ private:
 
     modQuillbox &mod;
     AccountSettings &account;
+    ViewSettings &view;
     Mailbox &mailbox;
     bool closeRequested = false;
 
-    // Entries listed but not yet in the list: the list takes them in batches, a few times a
-    // second, so that a large mailbox is not held up by drawing the list once per header.
-    QList<QListWidgetItem *> pendingEntries;
-    QTimer subjectBatchTimer;
+    MessageListModel *messageList = nullptr;
+    MessageSortModel *sortedMessages = nullptr;
+    DesignedLayout *layout = nullptr;
     QString latestProgress;
     QTimer progressTimer;
+    QTimer connectingClock;   // counts the seconds a connection has been waited for
+    int secondsConnecting = 0;
+    bool viewRestored = false;
 
     // Controls
     QPushButton *cmdConnect = nullptr;
     QPushButton *cmdDelete = nullptr;
     QPushButton *cmdRset = nullptr;
     QPushButton *cmdDC = nullptr;
-    SubjectList *lstHeaders = nullptr;
+    SubjectTable *lstHeaders = nullptr;
     QLineEdit *txtFrom = nullptr;
     QLineEdit *txtDate = nullptr;
     QLineEdit *txtBytes = nullptr;
@@ -142,5 +155,6 @@ private:
     QAction *saveMessageAction = nullptr;
     QAction *saveAttachmentsAction = nullptr;
     QAction *deleteAction = nullptr;
+    StatusLine *statusLine = nullptr;
     QString lastFolder;   // where the person last saved something, for the next file dialog
 };

@@ -1,19 +1,17 @@
-// Connect and Disconnect, and the list of subjects the mailbox fills.
+// Connect and Disconnect, and what the person is told while a connection is made and when it fails.
 #include "window/frmquillbox.h"
 
 #include "platform/msgbox.h"
+#include "platform/statusline.h"
+#include "platform/subjecttable.h"
 #include "platform/tabstrip.h"
-#include "platform/subjectlist.h"
 #include "platform/textview.h"
-#include "text/elide.h"
+#include "text/serveraddress.h"
+#include "window/messagelistmodel.h"
+#include "window/messagesortmodel.h"
 
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
-
-#include <algorithm>
-
-using namespace Qt::StringLiterals;
 
 void frmQuillbox::cmdConnect_Click()
 {
@@ -33,7 +31,6 @@ void frmQuillbox::cmdConnect_Click()
             break;
         }
     }
-    lstHeaders->clear();
     txtOutput->clear();
     txtStatus->clear();
     txtFrom->clear();
@@ -46,20 +43,30 @@ void frmQuillbox::cmdConnect_Click()
     if (!EnsureSettings() || closeRequested || !mailbox.canConnect())
         return;
     mailbox.open(mod);
+    // Disconnect is a Stop as well, and the next thing a person may want.
+    cmdDC->setFocus();
 }
 
 void frmQuillbox::onOpened(Mailbox::Opened opened)
 {
+    messageList->showListed();
     switch (opened) {
     case Mailbox::Opened::Listed:
-        showPendingSubjects();
-        lstHeaders->setCurrentRow(0);
+        statusLine->showDone(tr("%n message(s) on %1", nullptr, mailbox.messages().size() - 1).arg(serverKey(mod.Server)));
+        chooseFirstMessage();
         break;
     case Mailbox::Opened::Failed:
+        showFailure();
         showPage(2);   // the reason is on the Status page
+        cmdConnect->setFocus();
         break;
     case Mailbox::Opened::Empty:
+        statusLine->showDone(tr("No messages on %1").arg(serverKey(mod.Server)));
+        cmdConnect->setFocus();
+        break;
     case Mailbox::Opened::Stopped:
+        statusLine->showDone(tr("Stopped"));
+        cmdConnect->setFocus();
         break;
     }
 }
@@ -78,54 +85,76 @@ void frmQuillbox::onStateChanged(Mailbox::State state)
 {
     // However the listing ends, what was listed is shown and no progress is.
     if (state == Mailbox::State::Ready || state == Mailbox::State::Disconnected) {
-        showPendingSubjects();
+        messageList->showListed();
         showProgress({});
     }
+    // A connection that has not answered yet shows the seconds it has been waited for.
+    if (state == Mailbox::State::Connecting) {
+        secondsConnecting = 0;
+        connectingClock.start();
+        showConnecting();
+    } else {
+        connectingClock.stop();
+    }
+    // A Disconnect leaves the focus where the next Connect is.
+    if (state == Mailbox::State::Disconnected && (cmdDC->hasFocus() || !focusWidget() || !focusWidget()->isEnabled()))
+        cmdConnect->setFocus();
     updateEnabledState();
 }
 
-// The entry's line in the list: the subject, or what stands in for it. Its tool tip shows the
-// subject, sender and date decoded and whole (up to the bound every field has), then the fields as
-// they were sent when they read differently.
-void frmQuillbox::listEntry(qint32 message)
+void frmQuillbox::showConnecting()
 {
-    const MessageEntry &entry = mailbox.messages()[message];
-    // A stand-in lines up with the subjects, which keep the blank after their colon.
-    QString shown = elided(entry.Subject, ShownFieldLimit);
-    if (!entry.HeaderRefused.isEmpty())
-        shown = u' ' + tr("(header not available: %1)").arg(elided(entry.HeaderRefused, ShownFieldLimit));
-    else if (!entry.HasSubject)
-        shown = u' ' + tr("(no subject)");
-    auto *item = new QListWidgetItem(shown);
-
-    QStringList tip;
-    if (entry.HeaderRefused.isEmpty()) {
-        tip << tr("Subject:") + elided(entry.Subject, ShownFieldLimit) << tr("From:") + elided(entry.From, ShownFieldLimit)
-            << tr("Date:") + elided(entry.Date, ShownFieldLimit);
-        const QStringList decoded{u"From:"_s + entry.From, u"Subject:"_s + entry.Subject, u"Date:"_s + entry.Date};
-        if (std::any_of(entry.FieldsAsSent.cbegin(), entry.FieldsAsSent.cend(),
-                        [&decoded](const QString &field) { return !decoded.contains(field); })) {
-            tip << QString() << tr("As sent:");
-            for (const QString &field : entry.FieldsAsSent)
-                tip << elided(field, ShownFieldLimit);
-        }
-    } else {
-        tip << elided(entry.HeaderRefused, ShownFieldLimit);
-    }
-    // As rich text the tip wraps, so a long subject is read whole; the fields are escaped.
-    QStringList lines;
-    for (const QString &line : std::as_const(tip))
-        lines << line.toHtmlEscaped();
-    item->setToolTip(u"<p style=\"white-space:pre-wrap\">"_s + lines.join(u"<br>"_s) + u"</p>"_s);
-    pendingEntries.append(item);
-    if (!subjectBatchTimer.isActive())
-        subjectBatchTimer.start();
+    const QString connecting = StatusLine::connectingTo(serverKey(mod.Server));
+    statusLine->showActivity(secondsConnecting == 0 ? connecting
+                                                    : tr("%1 %n s", nullptr, secondsConnecting).arg(connecting));
 }
 
-void frmQuillbox::showPendingSubjects()
+// What failed, where, and what to check, in plain words; the Status page keeps the server's own.
+void frmQuillbox::showFailure()
 {
-    subjectBatchTimer.stop();
-    for (QListWidgetItem *item : std::as_const(pendingEntries))
-        lstHeaders->addItem(item);
-    pendingEntries.clear();
+    const Failure failure = mailbox.lastFailure();
+    const QString server = failure.server.isEmpty() ? serverKey(mod.Server) : failure.server;
+    switch (failure.kind) {
+    case Failure::Kind::None:
+    case Failure::Kind::Stopped:
+        return;
+    case Failure::Kind::CannotConnect:
+        statusLine->showFailure(tr("Could not connect to %1 (%2). Check the server and port on the Settings page, "
+                                   "and that the server is running.").arg(server, failure.detail));
+        return;
+    case Failure::Kind::HostNotFound:
+        statusLine->showFailure(tr("The server %1 was not found. Check its name on the Settings page.").arg(server));
+        return;
+    case Failure::Kind::NoAnswer:
+        statusLine->showFailure(tr("%1 did not answer in time. Check the server and port on the Settings page, "
+                                   "and the network.").arg(server));
+        return;
+    case Failure::Kind::ConnectionLost:
+        statusLine->showFailure(tr("The connection to %1 was lost: %2").arg(server, failure.detail));
+        return;
+    case Failure::Kind::Certificate:
+        statusLine->showFailure(tr("The certificate of %1 could not be verified and was not trusted, so nothing "
+                                   "was sent. Check the server's name on the Settings page.").arg(server));
+        return;
+    case Failure::Kind::LoginRefused:
+        statusLine->showFailure(tr("%1 refused the log-in (%2). Check the account name and password on the "
+                                   "Settings page.").arg(server, failure.detail));
+        return;
+    case Failure::Kind::PasswordNotSent:
+        statusLine->showFailure(tr("The password was not sent: %1 offers no encryption.").arg(server));
+        return;
+    case Failure::Kind::Refused:
+        statusLine->showFailure(tr("%1 refused: %2").arg(server, failure.detail));
+        return;
+    }
+}
+
+// After a listing the list has the focus, with the first message as it is shown current.
+void frmQuillbox::chooseFirstMessage()
+{
+    const QModelIndex first = sortedMessages->index(0, 0);
+    if (!first.isValid())
+        return;
+    lstHeaders->setCurrentIndex(first);
+    lstHeaders->setFocus();
 }

@@ -1,36 +1,35 @@
 // Operations on the chosen messages: details, bodies fetched once and kept and shown raw or
-// readable, deletion marks and how the list shows them.
+// readable, and deletion marks.
 #include "window/frmquillbox.h"
 
-#include "message/readableview.h"
-#include "platform/subjectlist.h"
 #include "mailbox/mailboxjob.h"
+#include "message/readableview.h"
+#include "platform/subjecttable.h"
 #include "platform/textview.h"
 #include "text/elide.h"
 #include "text/storedmessage.h"
+#include "window/messagelistmodel.h"
 
 #include <QCheckBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <algorithm>
 
-// The message of the current entry, whose details are shown; 0 when there is none.
+// The message of the current row, whose details are shown; 0 when there is none.
 qint32 frmQuillbox::selectedMessage() const
 {
-    const int position = lstHeaders->currentRow();
-    if (position < 0 || position + 1 >= mailbox.messages().size())
-        return 0;
-    return position + 1;
+    return MessageListModel::messageOf(lstHeaders->currentIndex());
 }
 
-// Every message chosen in the list, in their order.
+// Every message chosen in the list, in the server's order: the rows may be sorted otherwise.
 QList<qint32> frmQuillbox::selectedMessages() const
 {
     QList<qint32> chosen;
-    for (const QModelIndex &index : lstHeaders->selectionModel()->selectedIndexes()) {
-        if (index.row() + 1 < mailbox.messages().size())
-            chosen << index.row() + 1;
+    for (const QModelIndex &row : lstHeaders->selectionModel()->selectedRows()) {
+        if (const qint32 message = MessageListModel::messageOf(row))
+            chosen << message;
     }
     std::sort(chosen.begin(), chosen.end());
     return chosen;
@@ -53,7 +52,7 @@ void frmQuillbox::ShowBody(qint32 n)
 }
 
 // The body box shows the reply as received, or, when the person chose it, the message made
-// readable; the message kept is the same either way.
+// readable from the bytes the server sent; the message kept is the same either way.
 void frmQuillbox::showMessage(qint32 n)
 {
     const MessageEntry &entry = mailbox.messages()[n];
@@ -61,8 +60,19 @@ void frmQuillbox::showMessage(qint32 n)
         txtOutput->setPlainText(entry.Body);
         return;
     }
-    // A body that was not all UTF-8 is shown from its text; saving takes the server's bytes.
+    if (const std::optional<QByteArray> held = mailbox.heldMessage(n)) {
+        txtOutput->setPlainText(readableView(*held));
+        return;
+    }
+    // A body that is not all UTF-8 (Latin-1 in 8 bits, say) is read from its bytes, asked for once
+    // more; until they are in, and without a connection, from its text.
     txtOutput->setPlainText(readableView(storedMessage(entry.Body.toUtf8())));
+    if (MailboxJob *fetching = mailbox.fetchHeldMessage(n)) {
+        connect(fetching, &MailboxJob::finished, this, [this, n] {
+            if (selectedMessage() == n && chkReadable->isChecked() && mailbox.heldMessage(n))
+                showMessage(n);
+        });
+    }
 }
 
 void frmQuillbox::lstHeaders_Click()
@@ -71,17 +81,22 @@ void frmQuillbox::lstHeaders_Click()
     updateEnabledState();
     if (m == 0)
         return;
-    const MessageEntry &entry = mailbox.messages()[m];
-    // A long field shows from its start.
-    for (const auto &[box, field] : {std::pair{txtFrom, &entry.From}, std::pair{txtDate, &entry.Date}}) {
-        box->setText(elided(*field, ShownFieldLimit));
-        box->setCursorPosition(0);
-    }
-    txtBytes->setText(QString::number(entry.Bytes));
-    if (entry.Retrieved)
+    showDetails(m);
+    if (mailbox.messages()[m].Retrieved)
         ShowBody(m);
     else
         txtOutput->clear();
+}
+
+// The sender, date and size of a message; a long field shows from its start.
+void frmQuillbox::showDetails(qint32 message)
+{
+    const MessageEntry &entry = mailbox.messages()[message];
+    for (const auto &[box, field] : {std::pair{txtFrom, entry.From()}, std::pair{txtDate, entry.Date()}}) {
+        box->setText(elided(field, MessageListModel::ShownFieldLimit));
+        box->setCursorPosition(0);
+    }
+    txtBytes->setText(QString::number(entry.Bytes));
 }
 
 void frmQuillbox::lstHeaders_DblClick()
@@ -107,35 +122,4 @@ void frmQuillbox::chkReadable_Click()
     showNotices(notices);
     if (const qint32 m = selectedMessage(); m > 0 && mailbox.messages()[m].Retrieved)
         showMessage(m);
-}
-
-// The list's item of a message, whether it is in the list already or still waits for its batch.
-QListWidgetItem *frmQuillbox::itemOf(qint32 message) const
-{
-    const int row = message - 1;
-    if (row < lstHeaders->count())
-        return lstHeaders->item(row);
-    return pendingEntries.value(row - lstHeaders->count());
-}
-
-// A marked entry keeps its text and its place; it is struck through and greyed, on the item itself
-// so that screen readers announce it and tests can read it.
-void frmQuillbox::showMark(qint32 message)
-{
-    QListWidgetItem *item = itemOf(message);
-    if (!item)
-        return;
-    const bool marked = mailbox.messages()[message].Deleted;
-    QFont font = lstHeaders->font();
-    font.setStrikeOut(marked);
-    item->setFont(font);
-    if (marked) {
-        item->setForeground(lstHeaders->palette().brush(QPalette::Disabled, QPalette::Text));
-        item->setData(Qt::AccessibleTextRole, tr("%1, marked for deletion").arg(item->text()));
-        item->setData(Qt::AccessibleDescriptionRole, tr("Marked for deletion"));
-    } else {
-        item->setData(Qt::ForegroundRole, QVariant());
-        item->setData(Qt::AccessibleTextRole, QVariant());
-        item->setData(Qt::AccessibleDescriptionRole, QVariant());
-    }
 }

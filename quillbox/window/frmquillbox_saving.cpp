@@ -8,10 +8,13 @@
 #include "message/saveplan.h"
 #include "mailbox/mailboxjob.h"
 #include "platform/msgbox.h"
+#include "platform/statusline.h"
+#include "window/attachmentsaver.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <QStandardPaths>
 
 namespace {
@@ -58,8 +61,7 @@ void frmQuillbox::withCurrentHeldMessage(const std::function<void(qint32 message
 void frmQuillbox::saveMessage()
 {
     withCurrentHeldMessage([this](qint32 m, const QByteArray &held) {
-        const QString suggested = safeFileName(mailbox.messages()[m].Subject.trimmed() + QStringLiteral(".eml"),
-                                               tr("message.eml"));
+        const QString suggested = messageFileName(mailbox.messages()[m].Subject().trimmed(), tr("message.eml"));
         // The dialog asks before it replaces a file.
         const QString path = QFileDialog::getSaveFileName(this, tr("Save Message"),
                                                           QDir(startFolder(lastFolder)).filePath(suggested),
@@ -67,36 +69,69 @@ void frmQuillbox::saveMessage()
         if (path.isEmpty())
             return;
         lastFolder = QFileInfo(path).absolutePath();
-        if (const std::optional<QString> problem = saveFile(path, held))
+        if (const std::optional<QString> problem = saveFile(path, held)) {
+            statusLine->showFailure(*problem);
             MsgBox(this, *problem);
+            return;
+        }
+        statusLine->showDone(StatusLine::savedTo(QDir::toNativeSeparators(path)));
     });
 }
 
 void frmQuillbox::saveAttachments()
 {
     withCurrentHeldMessage([this](qint32, const QByteArray &held) {
-        const QList<Attachment> attachments = readMessageContent(held).attachments;
-        if (attachments.isEmpty()) {
-            MsgBox(this, tr("This message has no attachments."));
-            return;
-        }
         const QString folder = QFileDialog::getExistingDirectory(this, tr("Save Attachments Into"),
                                                                  startFolder(lastFolder));
         if (folder.isEmpty())
             return;
         lastFolder = folder;
-        const QList<SaveTarget> targets = planSaving(folder, attachments);
-        QStringList problems;
-        for (qsizetype i = 0; i < targets.size(); ++i) {
-            if (targets[i].exists
-                && MsgBox(this, tr("%1 exists already. Replace it?").arg(QDir::toNativeSeparators(targets[i].path)),
-                          MsgBoxStyle::YesNoWarningNoDefault)
-                       != MsgBoxAnswer::Yes)
-                continue;
-            if (const std::optional<QString> problem = saveFile(targets[i].path, attachments[i].content))
-                problems << *problem;
-        }
-        if (!problems.isEmpty())
-            MsgBox(this, problems.join(u'\n'));
+        saveInto(folder, held);
     });
+}
+
+// Many attachments are written a few at a time, with progress and Stop; a file that is there
+// already is replaced only when the person agrees.
+void frmQuillbox::saveInto(const QString &folder, const QByteArray &held)
+{
+    QList<Attachment> attachments = readMessageContent(held).attachments;
+    if (attachments.isEmpty()) {
+        MsgBox(this, tr("This message has no attachments."));
+        return;
+    }
+    QList<QByteArray> contents;
+    contents.reserve(attachments.size());
+    for (Attachment &attachment : attachments)
+        contents << std::exchange(attachment.content, {});
+    const QList<SaveTarget> targets = planSaving(folder, attachments);
+    auto *saver = new AttachmentSaver(targets, std::move(contents), [this](const QString &path) {
+        switch (MsgBox(this, tr("%1 exists already. Replace it?").arg(QDir::toNativeSeparators(path)),
+                       MsgBoxStyle::YesToAllNoWarningNoDefault)) {
+        case MsgBoxAnswer::Yes:
+            return AttachmentSaver::Replace::Yes;
+        case MsgBoxAnswer::YesToAll:
+            return AttachmentSaver::Replace::YesToAll;
+        default:
+            return AttachmentSaver::Replace::No;
+        }
+    }, this);
+    auto *progress = new QProgressDialog(tr("Saving attachments…"), tr("Stop"), 0, int(targets.size()), this);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(500);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    connect(progress, &QProgressDialog::canceled, saver, &AttachmentSaver::stop);
+    connect(saver, &AttachmentSaver::progress, progress, [progress](qsizetype saved) { progress->setValue(int(saved)); });
+    connect(saver, &AttachmentSaver::finished, this,
+            [this, saver, progress, folder](qsizetype written, const QStringList &problems) {
+                progress->deleteLater();
+                saver->deleteLater();
+                statusLine->showDone(tr("Saved %n attachment(s) to %1", nullptr, int(written))
+                                         .arg(QDir::toNativeSeparators(folder)));
+                if (!problems.isEmpty()) {
+                    statusLine->showFailure(problems.first());
+                    MsgBox(this, problems.join(u'\n'));
+                }
+            });
+    saver->start();
 }

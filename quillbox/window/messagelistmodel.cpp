@@ -1,8 +1,10 @@
 #include "window/messagelistmodel.h"
 
+#include "mailbox/messagetable.h"
 #include "platform/subjecttable.h"
 #include "text/elide.h"
 #include "text/messagedate.h"
+#include "text/messageheader.h"
 
 #include <QAbstractProxyModel>
 #include <QFont>
@@ -23,7 +25,7 @@ const QList<int> markRoles = {Qt::FontRole, Qt::ForegroundRole, Qt::AccessibleTe
                               Qt::AccessibleDescriptionRole};
 }
 
-MessageListModel::MessageListModel(const QVector<MessageEntry> *table, QObject *parent)
+MessageListModel::MessageListModel(const MessageTable *table, QObject *parent)
     : QAbstractTableModel(parent)
     , table(table)
 {
@@ -50,7 +52,7 @@ void MessageListModel::entryListed(qint32 message)
 void MessageListModel::showListed()
 {
     batchTimer.stop();
-    const int listed = int(qMin<qsizetype>(listedUpTo, table->size() - 1));
+    const int listed = int(qMin<qsizetype>(listedUpTo, table->count()));
     if (listed <= shownRows)
         return;
     beginInsertRows({}, shownRows, listed - 1);
@@ -63,6 +65,14 @@ void MessageListModel::entryChanged(qint32 message)
     if (message < 1 || message > shownRows)
         return;
     emit dataChanged(index(message - 1, 0), index(message - 1, ColumnCount - 1), markRoles);
+}
+
+void MessageListModel::entriesResized(qint32 first)
+{
+    if (first < 1 || first > shownRows)
+        return;
+    const int column = int(Column::Size);
+    emit dataChanged(index(first - 1, column), index(shownRows - 1, column), {Qt::DisplayRole, SortKeyRole});
 }
 
 void MessageListModel::reset()
@@ -109,7 +119,7 @@ Qt::ItemFlags MessageListModel::flags(const QModelIndex &index) const
 // before the model is reset.
 const MessageEntry *MessageListModel::entryAt(const QModelIndex &index) const
 {
-    if (!index.isValid() || index.model() != this || index.row() >= shownRows || index.row() + 1 >= table->size())
+    if (!index.isValid() || index.model() != this || index.row() >= shownRows || !table->contains(index.row() + 1))
         return nullptr;
     return &table->at(index.row() + 1);
 }
@@ -166,14 +176,16 @@ QString MessageListModel::shownText(const MessageEntry &entry, Column column) co
             return u' ' + tr("(header not available: %1)").arg(elided(entry.HeaderRefused, ShownFieldLimit));
         if (!entry.HasSubject)
             return u' ' + tr("(no subject)");
-        return elided(entry.Subject, ShownFieldLimit);
+        return elided(entry.Subject(), ShownFieldLimit);
     case Column::From:
-        return elided(entry.From, ShownFieldLimit);
-    case Column::Date:
+        return elided(entry.From(), ShownFieldLimit);
+    case Column::Date: {
         // In the person's time and manner, short; a date that names no time as it was sent.
-        if (const QDateTime sent = messageDate(entry.Date); sent.isValid())
+        const QString date = entry.Date();
+        if (const QDateTime sent = messageDate(date); sent.isValid())
             return QLocale().toString(sent.toLocalTime(), QLocale::ShortFormat);
-        return elided(entry.Date, ShownFieldLimit);
+        return elided(date, ShownFieldLimit);
+    }
     case Column::Size:
         return sizeText(entry.Bytes);
     }
@@ -187,7 +199,7 @@ QVariant MessageListModel::sortKey(const MessageEntry &entry, Column column) con
     case Column::From:
         return shownText(entry, column);
     case Column::Date:
-        if (const QDateTime sent = messageDate(entry.Date); sent.isValid())
+        if (const QDateTime sent = messageDate(entry.Date()); sent.isValid())
             return sent;
         return {};
     case Column::Size:
@@ -201,16 +213,19 @@ QVariant MessageListModel::sortKey(const MessageEntry &entry, Column column) con
 // subject is read whole; the fields are escaped.
 QString MessageListModel::toolTip(const MessageEntry &entry) const
 {
+    const auto shown = [&entry](const QString &field) {
+        return entry.FieldsCut && field.size() >= HeaderField::keptLimit
+            ? tr("%1, cut at %2 characters").arg(elided(field, ShownFieldLimit)).arg(HeaderField::keptLimit)
+            : elided(field, ShownFieldLimit);
+    };
     QStringList tip;
     if (entry.HeaderRefused.isEmpty()) {
-        tip << tr("Subject:") + elided(entry.Subject, ShownFieldLimit) << tr("From:") + elided(entry.From, ShownFieldLimit)
-            << tr("Date:") + elided(entry.Date, ShownFieldLimit);
-        const QStringList decoded{u"From:"_s + entry.From, u"Subject:"_s + entry.Subject, u"Date:"_s + entry.Date};
-        if (std::any_of(entry.FieldsAsSent.cbegin(), entry.FieldsAsSent.cend(),
-                        [&decoded](const QString &field) { return !decoded.contains(field); })) {
+        tip << tr("Subject:") + shown(entry.Subject()) << tr("From:") + shown(entry.From())
+            << tr("Date:") + shown(entry.Date());
+        if (!entry.FieldsAsSent.isEmpty()) {
             tip << QString() << tr("As sent:");
             for (const QString &field : entry.FieldsAsSent)
-                tip << elided(field, ShownFieldLimit);
+                tip << shown(field);
         }
     } else {
         tip << elided(entry.HeaderRefused, ShownFieldLimit);

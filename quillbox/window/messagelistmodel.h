@@ -2,6 +2,8 @@
 
 #include "mailbox/messageentry.h"
 
+class MessageTable;
+
 #include <QAbstractTableModel>
 #include <QPalette>
 #include <QTimer>
@@ -30,7 +32,7 @@ public:
     static constexpr int BatchIntervalMs = 100;
 
     // `table` is the mailbox's table, entry n message n, entry 0 unused; it outlives the model.
-    explicit MessageListModel(const QVector<MessageEntry> *table, QObject *parent = nullptr);
+    explicit MessageListModel(const MessageTable *table, QObject *parent = nullptr);
 
     // The colours a marked row is greyed with: those of the view that shows it.
     void setPalette(const QPalette &palette);
@@ -39,6 +41,7 @@ public:
     void entryListed(qint32 message);    // becomes a row with the next batch
     void showListed();                   // every entry listed so far is a row now, as a listing ends
     void entryChanged(qint32 message);   // its mark or its body: how its row shows the mark
+    void entriesResized(qint32 first);   // every entry from `first` on has a new size
     void reset();                        // the table was emptied, or its listing starts again
 
     // The message a row shows, from an index of this model or of any proxy over it; 0 for none.
@@ -59,7 +62,7 @@ private:
     QVariant markedData(const MessageEntry &entry, Column column, int role) const;
     QString toolTip(const MessageEntry &entry) const;
 
-    const QVector<MessageEntry> *table;
+    const MessageTable *table;
     QPalette palette;
     int shownRows = 0;
     qint32 listedUpTo = 0;

@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QObject>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 
-// Answers the program's file dialogs while a test runs: each one that comes up is recorded (its
-// title) and accepted with the file or folder the test chose.
+// Answers the program's file dialogs while a test runs, as a person would: each one that comes up
+// is recorded (its title), taken to the folder, given the file's name in its name box, and
+// accepted. The name is typed over whatever the dialog suggested, wherever the focus is.
 class FileDialogAnswerer : public QObject
 {
 public:
@@ -22,11 +25,19 @@ public:
                 return;
             handled << dialog;
             seen << dialog->windowTitle();
-            // A folder is chosen by going into it; a file by its name.
-            if (QFileInfo(this->choice).isDir())
+            // A folder is chosen by going into it; a file by its folder, then its name.
+            const QFileInfo chosen(this->choice);
+            if (chosen.isDir()) {
                 dialog->setDirectory(this->choice);
-            else
-                dialog->selectFile(this->choice);
+            } else {
+                dialog->setDirectory(chosen.absolutePath());
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                if (!name)
+                    qFatal("the file dialog has no name box");
+                name->setFocus();
+                name->selectAll();
+                QTest::keyClicks(name, chosen.fileName());
+            }
             QMetaObject::invokeMethod(dialog, "accept");   // a slot, protected in C++
         });
         timer.start();

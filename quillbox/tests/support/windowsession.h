@@ -4,13 +4,16 @@
 
 #include "account/accountsettings.h"
 #include "stores/settingsstore.h"
+#include "platform/subjecttable.h"
 #include "platform/textview.h"
 #include "app/quillboxapp.h"
 #include "support/jobwait.h"
 #include "window/frmquillbox.h"
 
 #include <QLineEdit>
-#include <QListWidget>
+#include <QFont>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,7 +59,16 @@ public:
     }
 
     QPushButton *button(const char *name) const { return control<QPushButton>(name); }
-    QListWidget *list() const { return control<QListWidget>("lstHeaders"); }
+    SubjectTable *list() const { return control<SubjectTable>("lstHeaders"); }
+    // The list's rows as shown, their first column: the subjects.
+    int rows() const { return list()->model()->rowCount(); }
+    QModelIndex row(int row, int column = 0) const { return list()->model()->index(row, column); }
+    QString rowText(int row) const { return this->row(row).data().toString(); }
+    QString rowToolTip(int row) const { return this->row(row).data(Qt::ToolTipRole).toString(); }
+    bool struck(int row) const { return this->row(row).data(Qt::FontRole).value<QFont>().strikeOut(); }
+    int currentRow() const { return list()->currentIndex().row(); }
+    int chosenRows() const { return int(list()->selectionModel()->selectedRows().size()); }
+    QPoint rowCentre(int row) const { return list()->visualRect(this->row(row)).center(); }
     QString text(const char *name) const
     {
         if (auto *box = control<QLineEdit>(name))
@@ -67,8 +79,8 @@ public:
     QStringList subjects() const
     {
         QStringList shown;
-        for (int row = 0; row < list()->count(); ++row)
-            shown << list()->item(row)->text();
+        for (int at = 0; at < rows(); ++at)
+            shown << rowText(at);
         return shown;
     }
 
@@ -80,13 +92,13 @@ public:
     }
     // Only the click, as from inside a wait of the test's own.
     void press(const char *name) const { button(name)->click(); }
-    void select(int row) const { list()->setCurrentRow(row); }
+    void select(int row) const { list()->setCurrentIndex(this->row(row)); }
     enum class Then { Settle, GoOn };
     void doubleClick(int row, Then then = Then::Settle) const
     {
         select(row);
         QWidget *viewport = list()->viewport();
-        const QPoint at = list()->visualItemRect(list()->item(row)).center();
+        const QPoint at = rowCentre(row);
         QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
         if (then == Then::Settle)

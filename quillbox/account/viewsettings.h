@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class SettingsStore;
+
+// How the person left the window: its size and place, and the widths and order of the list's
+// columns, as Qt's own saveGeometry() and QHeaderView::saveState() give them; kept in the settings
+// file under [View] so that the next start looks the same.
+class ViewSettings
+{
+public:
+    explicit ViewSettings(SettingsStore &store);
+
+    QByteArray windowGeometry() const;
+    QByteArray listColumns() const;
+    // The reason when the settings file could not be written.
+    [[nodiscard]] std::optional<QString> remember(const QByteArray &windowGeometry, const QByteArray &listColumns);
+
+private:
+    SettingsStore &store;
+};

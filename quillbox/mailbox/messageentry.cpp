@@ -1,0 +1,36 @@
+#include "mailbox/messageentry.h"
+
+#include <limits>
+
+namespace {
+// A field is kept within a bound when it is read (HeaderField::keptLimit), so all of them fit the
+// offsets; this keeps them in bounds whatever comes.
+QByteArray bounded(const QString &field, qsizetype room)
+{
+    QByteArray text = field.toUtf8();
+    if (text.size() > room)
+        text.truncate(room);
+    return text;
+}
+}
+
+void MessageEntry::setFields(const QString &from, const QString &subject, const QString &date)
+{
+    constexpr qsizetype room = std::numeric_limits<quint16>::max() / 3;
+    const QByteArray id = uniqueId();
+    fields = bounded(from, room);
+    fromEnd = quint16(fields.size());
+    fields += bounded(subject, room);
+    subjectEnd = quint16(fields.size());
+    fields += bounded(date, room);
+    dateEnd = quint16(fields.size());
+    fields += id;
+    fields.squeeze();
+}
+
+void MessageEntry::setUniqueId(QByteArrayView id)
+{
+    fields.truncate(dateEnd);
+    fields += id;
+    fields.squeeze();
+}
