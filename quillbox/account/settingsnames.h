@@ -24,4 +24,11 @@ inline const QString ListColumns = QStringLiteral("Columns");
 // Answers the person gave about a server, one key per server ("host:port").
 inline const QString TrustedCertificates = QStringLiteral("Certificates");
 inline const QString PlainPasswordConsent = QStringLiteral("PlainPassword");
+// The rules on senders, one section an account ("Rules" for the first), and whether mail the
+// server judged spam is marked as it is listed ("1").
+inline const QString Rules = QStringLiteral("Rules");
+inline const QString BlockedSenders = QStringLiteral("BlockedSenders");
+inline const QString BlockedDomains = QStringLiteral("BlockedDomains");
+inline const QString TrustedSenders = QStringLiteral("TrustedSenders");
+inline const QString MarkServerSpam = QStringLiteral("MarkServerSpam");
 } // namespace SettingsNames

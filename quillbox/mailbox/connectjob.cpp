@@ -1,12 +1,17 @@
 #include "mailbox/connectjob.h"
 
+#include "account/senderrules.h"
 #include "mailbox/listingjob.h"
 #include "mailbox/loginjob.h"
+#include "mailbox/markjob.h"
 #include "mailbox/messagetable.h"
 
-ConnectJob::ConnectJob(Connection &connection, MessageTable &table, const modQuillbox &account, QObject *parent)
+ConnectJob::ConnectJob(Connection &connection, MessageTable &table, PendingMarks &marks, const SenderRules *rules,
+                       const modQuillbox &account, QObject *parent)
     : MailboxJob(connection, parent)
     , table(table)
+    , marks(marks)
+    , rules(rules)
     , account(account)
 {
 }
@@ -61,7 +66,44 @@ void ConnectJob::listed(Result result, bool empty)
         return;
     }
     connection.setState(MailboxState::Ready);
-    end(Opened::Listed);
+    markByRule();
+}
+
+void ConnectJob::markByRule()
+{
+    QList<qint32> chosen;
+    qint32 fromBlocked = 0;
+    qint32 judgedSpam = 0;
+    for (qint32 n = 1; rules && n <= table.count(); ++n) {
+        const MessageEntry &entry = table.at(n);
+        switch (rules->decide(entry.senderAddress())) {
+        case SenderRules::Decision::BlockedSender:
+        case SenderRules::Decision::BlockedDomain:
+            chosen << n;
+            ++fromBlocked;
+            break;
+        case SenderRules::Decision::None:
+            if (entry.JudgedSpam && rules->marksServerSpam()) {
+                chosen << n;
+                ++judgedSpam;
+            }
+            break;
+        case SenderRules::Decision::Trusted:
+            break;
+        }
+    }
+    if (chosen.isEmpty()) {
+        end(Opened::Listed);
+        return;
+    }
+    runPart(new MarkJob(connection, table, marks, chosen), [this, fromBlocked, judgedSpam](Result marked) {
+        if (marked == Result::Done) {
+            connection.note(tr("***Quillbox: Marked %1 by rule: %2 from blocked senders, %3 judged spam by the server")
+                                .arg(fromBlocked + judgedSpam).arg(fromBlocked).arg(judgedSpam));
+            emit markedByRule(fromBlocked, judgedSpam);
+        }
+        end(marked == Result::Done ? Opened::Listed : marked == Result::Stopped ? Opened::Stopped : Opened::Failed);
+    });
 }
 
 void ConnectJob::end(Opened opened)

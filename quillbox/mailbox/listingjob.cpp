@@ -81,10 +81,20 @@ void ListingJob::onHeader(qint32 n, const Pop3Reply &reply)
         ++answersAwaited;
         askNext(pop3::list(), OnRefusal::keepAsAnswer(), [this](const Pop3Reply &sizesReply) { onSizes(sizesReply); });
     }
+    const MessageHeader header = reply.ok() ? readMessageHeader(reply.bytes) : MessageHeader();
+    MessageTable::Suspicion why;
+    if (reply.ok())
+        why = {serverVerdict(reply.bytes), header.sender.spoofedAddress};
     table.append([&](MessageEntry &entry) {
-        readHeader(reply, entry);
+        readHeader(reply, header, entry);
         entry.Bytes = sizes ? sizes->value(n, 0) : reply.size.value_or(0);
+        entry.JudgedSpam = why.verdict.judgedSpam;
+        entry.FailedCheck = !why.verdict.failedChecks.isEmpty();
+        entry.SenderInDisguise = !why.disguise.isEmpty();
     });
+    // The details are kept only for the messages they concern.
+    if (why.verdict.isAgainst() || !why.disguise.isEmpty())
+        table.suspect(n, std::move(why));
     emit progress(n, count);
 
     refusedInARow = reply.ok() ? 0 : refusedInARow + 1;
@@ -129,14 +139,13 @@ void ListingJob::finishWhenComplete()
 }
 
 // The entry's fields from a reply to "TOP"; a refused header keeps the server's refusal.
-void ListingJob::readHeader(const Pop3Reply &reply, MessageEntry &entry)
+void ListingJob::readHeader(const Pop3Reply &reply, const MessageHeader &header, MessageEntry &entry)
 {
     if (!reply.ok()) {
         entry.HeaderRefused = reply.statusLine;
         return;
     }
-    const MessageHeader header = readMessageHeader(reply.bytes);
-    entry.setFields(header.from.shown, header.subject.shown, header.date.shown);
+    entry.setFields(header.from.shown, header.subject.shown, header.date.shown, header.sender.address);
     entry.HasSubject = header.subject.present;
     entry.FieldsCut = header.from.cut || header.subject.cut || header.date.cut;
     // As sent only where that reads differently from the decoded field.

@@ -8,6 +8,7 @@
 
 class MessageTable;
 struct MessageEntry;
+struct MessageHeader;
 
 // Counting the messages ("STAT") and listing every header ("TOP n 1") into the table, with the
 // sizes ("LIST", asked for when the headers' replies give none) and the unique ids ("UIDL", asked
@@ -48,7 +49,7 @@ private:
     void onHeader(qint32 n, const Pop3Reply &reply);
     void onSizes(const Pop3Reply &reply);
     void finishWhenComplete();
-    void readHeader(const Pop3Reply &reply, MessageEntry &entry);
+    void readHeader(const Pop3Reply &reply, const MessageHeader &header, MessageEntry &entry);
 
     MessageTable &table;
     bool countAsked = false;

@@ -13,6 +13,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 Mailbox::Mailbox(RememberedAnswers &answers, QObject *parent)
     : QObject(parent)
     , connection(new Connection(answers, this))
@@ -122,8 +124,9 @@ MailboxJob *Mailbox::open(const modQuillbox &account)
 {
     if (!canConnect())
         return nullptr;
-    auto *job = new ConnectJob(*connection, *messageTable, account, this);
+    auto *job = new ConnectJob(*connection, *messageTable, marks, senderRules, account, this);
     connect(job, &ConnectJob::listingProgress, this, &Mailbox::listingProgress);
+    connect(job, &ConnectJob::markedByRule, this, &Mailbox::markedByRule);
     connect(job, &ConnectJob::listingRestarted, this, &Mailbox::listingRestarted);
     connect(job, &MailboxJob::finished, this, [this, job] { emit opened(job->opened()); });
     return run(job);
@@ -153,9 +156,11 @@ MailboxJob *Mailbox::markForDeletion(const QList<qint32> &chosen)
         return nullptr;
     QList<qint32> toMark;
     for (const qint32 n : chosen) {
-        if (messageTable->contains(n) && !messageTable->at(n).Deleted && !toMark.contains(n))
+        if (messageTable->contains(n) && !messageTable->at(n).Deleted)
             toMark << n;
     }
+    std::sort(toMark.begin(), toMark.end());
+    toMark.erase(std::unique(toMark.begin(), toMark.end()), toMark.end());
     if (toMark.isEmpty())
         return nullptr;
     return run(new MarkJob(*connection, *messageTable, marks, toMark, this));

@@ -21,6 +21,7 @@ class MessageTable;
 class QHostAddress;
 class QSslCertificate;
 class RememberedAnswers;
+class SenderRules;
 
 // The mailbox on the server, as one connection at a time sees it: the connection's state, the
 // table of its messages, and a queue of jobs for the steps of the conversation (Connect, bodies,
@@ -46,6 +47,8 @@ public:
     ~Mailbox() override;
 
     void setQuestions(MailboxQuestions *questions);
+    // The person's rules on senders: what a listing marks at once. None by default.
+    void setRules(const SenderRules *rules) { senderRules = rules; }
     // The conversation's time limits, trusted authorities and what counts as this machine.
     void setReplyTimeout(int milliseconds);
     void setCaCertificates(const QList<QSslCertificate> &certificates);
@@ -104,6 +107,7 @@ signals:
     void entryChanged(qint32 message);   // its mark or its body
     void entriesResized(qint32 first);   // every entry from `first` on has a new size
     void opened(Mailbox::Opened opened);
+    void markedByRule(qint32 fromBlocked, qint32 judgedSpam);
     void idle();                         // the job under way has ended
     void closed();                       // close() has done what it had to do
 
@@ -119,6 +123,7 @@ private:
     Connection *connection = nullptr;
     MessageTable *messageTable = nullptr;
     PendingMarks marks;
+    const SenderRules *senderRules = nullptr;
     QPointer<MailboxJob> running;
     bool carryOutQueued = false;
     bool carryingOut = false;

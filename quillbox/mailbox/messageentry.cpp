@@ -14,9 +14,10 @@ QByteArray bounded(const QString &field, qsizetype room)
 }
 }
 
-void MessageEntry::setFields(const QString &from, const QString &subject, const QString &date)
+void MessageEntry::setFields(const QString &from, const QString &subject, const QString &date,
+                             const QString &address)
 {
-    constexpr qsizetype room = std::numeric_limits<quint16>::max() / 3;
+    constexpr qsizetype room = std::numeric_limits<quint16>::max() / 4;
     const QByteArray id = uniqueId();
     fields = bounded(from, room);
     fromEnd = quint16(fields.size());
@@ -24,13 +25,15 @@ void MessageEntry::setFields(const QString &from, const QString &subject, const 
     subjectEnd = quint16(fields.size());
     fields += bounded(date, room);
     dateEnd = quint16(fields.size());
+    fields += bounded(address, room);
+    addressEnd = quint16(fields.size());
     fields += id;
     fields.squeeze();
 }
 
 void MessageEntry::setUniqueId(QByteArrayView id)
 {
-    fields.truncate(dateEnd);
+    fields.truncate(addressEnd);
     fields += id;
     fields.squeeze();
 }

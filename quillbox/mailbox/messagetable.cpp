@@ -23,6 +23,7 @@ void MessageTable::clear()
 {
     rows = QVector<MessageEntry>(1);
     repeatedIds.clear();
+    suspicions.clear();
     emit cleared();
 }
 

@@ -2,6 +2,7 @@
 
 #include "mailbox/messageentry.h"
 #include "text/replyfields.h"
+#include "text/spamverdict.h"
 
 #include <QObject>
 #include <QVector>
@@ -40,6 +41,15 @@ public:
     // Every entry from `first` on has a new size.
     void sizesChanged(qint32 first) { emit entriesResized(first); }
 
+    // Why a message is suspect, for the messages that are: what the server said against it, and
+    // the address its display name passes for.
+    struct Suspicion {
+        SpamVerdict verdict;
+        QString disguise;
+    };
+    void suspect(qint32 n, Suspicion why) { suspicions.insert(n, std::move(why)); }
+    Suspicion suspicionOf(qint32 n) const { return suspicions.value(n); }
+
     // The unique ids the server gave on the connection that listed the table.
     void takeUniqueIds(const UniqueIds &ids);
     // Whether message n's id finds it again beyond doubt, and why not.
@@ -54,4 +64,5 @@ signals:
 private:
     QVector<MessageEntry> rows{1};
     QSet<QByteArray> repeatedIds;   // given to more than one message
+    QHash<qint32, Suspicion> suspicions;
 };

@@ -7,6 +7,8 @@
 #include "text/messageheader.h"
 
 #include <QAbstractProxyModel>
+#include <QApplication>
+#include <QStyle>
 #include <QFont>
 #include <QLocale>
 
@@ -28,6 +30,7 @@ const QList<int> markRoles = {Qt::FontRole, Qt::ForegroundRole, Qt::AccessibleTe
 MessageListModel::MessageListModel(const MessageTable *table, QObject *parent)
     : QAbstractTableModel(parent)
     , table(table)
+    , warningIcon(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning))
 {
     batchTimer.setSingleShot(true);
     batchTimer.setInterval(BatchIntervalMs);
@@ -130,11 +133,18 @@ QVariant MessageListModel::data(const QModelIndex &index, int role) const
     if (!entry)
         return {};
     const auto column = Column(index.column());
+    const bool suspect = entry->JudgedSpam || entry->FailedCheck || entry->SenderInDisguise;
     switch (role) {
     case Qt::DisplayRole:
         return shownText(*entry, column);
     case Qt::ToolTipRole:
-        return toolTip(*entry);
+        return toolTip(*entry, index.row() + 1);
+    case Qt::DecorationRole:
+        return column == Column::Subject && suspect ? warningIcon : QVariant();
+    case Qt::AccessibleTextRole:
+        if (column == Column::Subject && suspect)
+            return accessibleText(*entry);
+        return entry->Deleted ? markedData(*entry, column, role) : QVariant();
     case SortKeyRole:
         return sortKey(*entry, column);
     case Qt::TextAlignmentRole:
@@ -211,14 +221,50 @@ QVariant MessageListModel::sortKey(const MessageEntry &entry, Column column) con
 // The subject, sender and date decoded and whole (up to the bound every field has), then the
 // fields as they were sent when they read differently. As rich text the tip wraps, so a long
 // subject is read whole; the fields are escaped.
-QString MessageListModel::toolTip(const MessageEntry &entry) const
+// What speaks against a message, in words: the server's verdict, failed checks of its sender, and
+// a display name that passes for another address.
+QStringList MessageListModel::suspicions(qint32 message) const
+{
+    const MessageTable::Suspicion why = table->suspicionOf(message);
+    QStringList lines;
+    if (why.verdict.judgedSpam) {
+        lines << (why.verdict.score ? tr("The server judged: spam, score %1").arg(QLocale().toString(*why.verdict.score, 'f', 1))
+                                    : tr("The server judged: spam"));
+    }
+    for (const FailedCheck &check : why.verdict.failedChecks) {
+        const QString method = methodName(check.method);
+        lines << (check.domain.isEmpty() ? tr("%1 failed").arg(method) : tr("%1 failed for %2").arg(method, check.domain));
+    }
+    if (!why.disguise.isEmpty())
+        lines << tr("The name shows %1, but the mail comes from %2").arg(why.disguise, table->at(message).senderAddress());
+    return lines;
+}
+
+// The first column as read aloud: the subject, its mark, and what speaks against it.
+QString MessageListModel::accessibleText(const MessageEntry &entry) const
+{
+    QString text = shownText(entry, Column::Subject);
+    if (entry.Deleted)
+        text = tr("%1, marked for deletion").arg(text);
+    if (entry.JudgedSpam)
+        text = tr("%1, judged spam by the server").arg(text);
+    if (entry.FailedCheck)
+        text = tr("%1, a check of its sender failed").arg(text);
+    if (entry.SenderInDisguise)
+        text = tr("%1, its sender's name is another address").arg(text);
+    return text;
+}
+
+QString MessageListModel::toolTip(const MessageEntry &entry, qint32 message) const
 {
     const auto shown = [&entry](const QString &field) {
         return entry.FieldsCut && field.size() >= HeaderField::keptLimit
             ? tr("%1, cut at %2 characters").arg(elided(field, ShownFieldLimit)).arg(HeaderField::keptLimit)
             : elided(field, ShownFieldLimit);
     };
-    QStringList tip;
+    QStringList tip = suspicions(message);
+    if (!tip.isEmpty())
+        tip << QString();
     if (entry.HeaderRefused.isEmpty()) {
         tip << tr("Subject:") + shown(entry.Subject()) << tr("From:") + shown(entry.From())
             << tr("Date:") + shown(entry.Date());

@@ -5,6 +5,7 @@
 class MessageTable;
 
 #include <QAbstractTableModel>
+#include <QIcon>
 #include <QPalette>
 #include <QTimer>
 #include <QVector>
@@ -60,10 +61,13 @@ private:
     QString shownText(const MessageEntry &entry, Column column) const;
     QVariant sortKey(const MessageEntry &entry, Column column) const;
     QVariant markedData(const MessageEntry &entry, Column column, int role) const;
-    QString toolTip(const MessageEntry &entry) const;
+    QString toolTip(const MessageEntry &entry, qint32 message) const;
+    QStringList suspicions(qint32 message) const;
+    QString accessibleText(const MessageEntry &entry) const;
 
     const MessageTable *table;
     QPalette palette;
+    QIcon warningIcon;   // on the first column of a row that something speaks against
     int shownRows = 0;
     qint32 listedUpTo = 0;
     QTimer batchTimer;
