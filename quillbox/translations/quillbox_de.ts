@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
     <name>AccountSettings</name>
@@ -11,12 +12,12 @@
 %1</translation>
     </message>
     <message>
-        <source>The system's secret store could not forget the password (%1).
+        <source>The system&apos;s secret store could not forget the password (%1).
 
-If it still holds one under "%2", remove it there with the keyring's own tool.</source>
+If it still holds one under &quot;%2&quot;, remove it there with the keyring&apos;s own tool.</source>
         <translation>Der Passwortspeicher des Systems konnte das Passwort nicht löschen (%1).
 
-Falls er noch eines unter "%2" enthält, entfernen Sie es dort mit dem Werkzeug des Schlüsselbunds.</translation>
+Falls er noch eines unter &quot;%2&quot; enthält, entfernen Sie es dort mit dem Werkzeug des Schlüsselbunds.</translation>
     </message>
     <message>
         <source>It is not saved anywhere. Quillbox uses the password in the box until it ends; after that it has to be typed again.</source>
@@ -27,7 +28,7 @@ Falls er noch eines unter "%2" enthält, entfernen Sie es dort mit dem Werkzeug 
         <translation>Das Passwort, das eine ältere Version von Quillbox unverschlüsselt in der Einstellungsdatei (%1) abgelegt hat, bleibt vorerst dort und wird in den Passwortspeicher verschoben, sobald das möglich ist. Beim Speichern der Einstellungen wird es aus der Datei entfernt.</translation>
     </message>
     <message>
-        <source>The password cannot be remembered: the system's secret store is not available (%1).
+        <source>The password cannot be remembered: the system&apos;s secret store is not available (%1).
 
 %2</source>
         <translation>Das Passwort kann nicht gespeichert werden: der Passwortspeicher des Systems ist nicht verfügbar (%1).
@@ -36,62 +37,10 @@ Falls er noch eines unter "%2" enthält, entfernen Sie es dort mit dem Werkzeug 
     </message>
 </context>
 <context>
-    <name>Mailbox</name>
-    <message>
-        <source>***Quillbox: The server sent a reply that no command asked for, so the headers may stand under the wrong messages; they are listed again, one command at a time</source>
-        <translation>***Quillbox: Der Server hat eine Antwort geschickt, nach der kein Befehl gefragt hat; die Nachrichtenköpfe könnten daher bei den falschen Nachrichten stehen und werden noch einmal gelesen, ein Befehl nach dem anderen</translation>
-    </message>
-    <message>
-        <source>***Quillbox: The server sent a reply that no command asked for, so the list may show headers under the wrong messages; the connection was closed without QUIT, and nothing was deleted. Connect again to list the mailbox one command at a time</source>
-        <translation>***Quillbox: Der Server hat eine Antwort geschickt, nach der kein Befehl gefragt hat; die Liste könnte daher Nachrichtenköpfe bei den falschen Nachrichten zeigen. Die Verbindung wurde ohne QUIT beendet, und nichts wurde gelöscht. Verbinden Sie sich erneut, um das Postfach einen Befehl nach dem anderen zu lesen</translation>
-    </message>
-    <message>
-        <source>The server answered out of step, so the list may have shown these messages under the wrong headers. They were NOT deleted: %1</source>
-        <translation>Der Server hat aus dem Takt geantwortet; die Liste könnte diese Nachrichten unter falschen Köpfen gezeigt haben. Sie wurden NICHT gelöscht: %1</translation>
-    </message>
-    <message>
-        <source>***Quillbox: The password was not sent: %1 offers no encryption</source>
-        <translation>***Quillbox: Das Passwort wurde nicht gesendet: %1 bietet keine Verschlüsselung an</translation>
-    </message>
-    <message>
-        <source>The answer is kept for this connection only: %1</source>
-        <translation>Die Antwort gilt nur für diese Verbindung: %1</translation>
-    </message>
-    <message>
-        <source>The certificate is trusted for this connection only: %1</source>
-        <translation>Das Zertifikat gilt nur für diese Verbindung als vertrauenswürdig: %1</translation>
-    </message>
-    <message>
-        <source>***Quillbox: The number of messages cannot be read from "%1"; the mailbox is taken as empty</source>
-        <translation>***Quillbox: Die Zahl der Nachrichten lässt sich aus "%1" nicht lesen; das Postfach gilt als leer</translation>
-    </message>
-    <message>
-        <source>***Quillbox: The server counts %1 messages but lists %2; only those are read</source>
-        <translation>***Quillbox: Der Server zählt %1 Nachrichten, führt aber nur %2 auf; nur diese werden gelesen</translation>
-    </message>
-    <message>
-        <source>***Quillbox: The server refused %1 headers in a row; it does not hold the %2 messages it counted, so the listing stops at %3</source>
-        <translation>***Quillbox: Der Server hat %1 Nachrichtenköpfe hintereinander verweigert; er hat die gezählten %2 Nachrichten nicht, daher endet die Liste bei %3</translation>
-    </message>
-    <message>
-        <source>the server gives no unique ids to find them again, and deleting by number alone could delete other messages</source>
-        <translation>der Server vergibt keine eindeutigen Kennungen, um sie wiederzufinden, und ein Löschen nach der Nummer allein könnte andere Nachrichten treffen</translation>
-    </message>
+    <name>CarryOutJob</name>
     <message>
         <source>***Quillbox: The connection ended before the server took QUIT, so nothing was deleted; connecting again to delete the marked messages</source>
         <translation>***Quillbox: Die Verbindung endete, bevor der Server QUIT angenommen hat, daher wurde nichts gelöscht; neue Verbindung, um die markierten Nachrichten zu löschen</translation>
-    </message>
-    <message>
-        <source>the new connection failed</source>
-        <translation>die neue Verbindung ist fehlgeschlagen</translation>
-    </message>
-    <message>
-        <source>the server gave no unique ids on the new connection</source>
-        <translation>der Server hat auf der neuen Verbindung keine eindeutigen Kennungen geliefert</translation>
-    </message>
-    <message>
-        <source>the server did not take QUIT</source>
-        <translation>der Server hat QUIT nicht angenommen</translation>
     </message>
     <message>
         <source>***Quillbox: Deleted on a new connection: %1</source>
@@ -102,13 +51,161 @@ Falls er noch eines unter "%2" enthält, entfernen Sie es dort mit dem Werkzeug 
         <translation>***Quillbox: Nicht mehr auf dem Server, daher wurde an ihrer Stelle nichts gelöscht: %1</translation>
     </message>
     <message>
+        <source>the server gives no unique ids to find them again, and deleting by number alone could delete other messages</source>
+        <translation>der Server vergibt keine eindeutigen Kennungen, um sie wiederzufinden, und ein Löschen nach der Nummer allein könnte andere Nachrichten treffen</translation>
+    </message>
+    <message>
+        <source>the server gave them unique ids that are not valid, so they cannot be found again for certain</source>
+        <translation>der Server hat ihnen ungültige eindeutige Kennungen gegeben, daher lassen sie sich nicht sicher wiederfinden</translation>
+    </message>
+    <message>
+        <source>the server gave the same unique id to more than one message, so they cannot be found again for certain</source>
+        <translation>der Server hat mehreren Nachrichten dieselbe eindeutige Kennung gegeben, daher lassen sie sich nicht sicher wiederfinden</translation>
+    </message>
+    <message>
+        <source>the server gave no unique ids on the new connection</source>
+        <translation>der Server hat auf der neuen Verbindung keine eindeutigen Kennungen geliefert</translation>
+    </message>
+    <message>
         <source>the server refused to delete them</source>
         <translation>der Server hat das Löschen verweigert</translation>
+    </message>
+    <message>
+        <source>the connection was lost before the server took QUIT</source>
+        <translation>die Verbindung brach ab, bevor der Server QUIT angenommen hat</translation>
+    </message>
+    <message>
+        <source>the server did not take QUIT</source>
+        <translation>der Server hat QUIT nicht angenommen</translation>
+    </message>
+    <message>
+        <source>the new connection was stopped</source>
+        <translation>die neue Verbindung wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>the new connection failed</source>
+        <translation>die neue Verbindung ist fehlgeschlagen</translation>
     </message>
     <message>
         <source>These marked messages were NOT deleted (%1): %2</source>
         <translation>Diese markierten Nachrichten wurden NICHT gelöscht (%1): %2</translation>
     </message>
+</context>
+<context>
+    <name>ConnectJob</name>
+    <message>
+        <source>***Quillbox: The server sent a reply that no command asked for, so the headers may stand under the wrong messages; they are listed again, one command at a time</source>
+        <translation>***Quillbox: Der Server hat eine Antwort geschickt, nach der kein Befehl gefragt hat; die Nachrichtenköpfe könnten daher bei den falschen Nachrichten stehen und werden noch einmal gelesen, ein Befehl nach dem anderen</translation>
+    </message>
+</context>
+<context>
+    <name>Connection</name>
+    <message>
+        <source>The certificate is trusted for this connection only: %1</source>
+        <translation>Das Zertifikat gilt nur für diese Verbindung als vertrauenswürdig: %1</translation>
+    </message>
+</context>
+<context>
+    <name>LinkTarget</name>
+    <message>
+        <source>[The link text shows %1, but the link does not lead there.]</source>
+        <translation>[Der Linktext zeigt %1, aber der Link führt nicht dorthin.]</translation>
+    </message>
+    <message>
+        <source>[The link text shows %1, but the link leads to %2.]</source>
+        <translation>[Der Linktext zeigt %1, aber der Link führt zu %2.]</translation>
+    </message>
+</context>
+<context>
+    <name>ListingJob</name>
+    <message>
+        <source>***Quillbox: The number of messages cannot be read from &quot;%1&quot;; the mailbox is taken as empty</source>
+        <translation>***Quillbox: Die Zahl der Nachrichten lässt sich aus &quot;%1&quot; nicht lesen; das Postfach gilt als leer</translation>
+    </message>
+    <message>
+        <source>***Quillbox: The server refused %1 headers in a row; it does not hold the %2 messages it counted, so the listing stops at %3</source>
+        <translation>***Quillbox: Der Server hat %1 Nachrichtenköpfe hintereinander verweigert; er hat die gezählten %2 Nachrichten nicht, daher endet die Liste bei %3</translation>
+    </message>
+    <message>
+        <source>***Quillbox: The server counts %1 messages but lists %2; only those are read</source>
+        <translation>***Quillbox: Der Server zählt %1 Nachrichten, führt aber nur %2 auf; nur diese werden gelesen</translation>
+    </message>
+</context>
+<context>
+    <name>LoginJob</name>
+    <message>
+        <source>***Quillbox: The password was not sent: %1 offers no encryption</source>
+        <translation>***Quillbox: Das Passwort wurde nicht gesendet: %1 bietet keine Verschlüsselung an</translation>
+    </message>
+    <message>
+        <source>The answer is kept for this connection only: %1</source>
+        <translation>Die Antwort gilt nur für diese Verbindung: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Mailbox</name>
+    <message>
+        <source>***Quillbox: The server sent a reply that no command asked for, so the list may show headers under the wrong messages; the connection was closed without QUIT, and nothing was deleted. Connect again to list the mailbox one command at a time</source>
+        <translation>***Quillbox: Der Server hat eine Antwort geschickt, nach der kein Befehl gefragt hat; die Liste könnte daher Nachrichtenköpfe bei den falschen Nachrichten zeigen. Die Verbindung wurde ohne QUIT beendet, und nichts wurde gelöscht. Verbinden Sie sich erneut, um das Postfach einen Befehl nach dem anderen zu lesen</translation>
+    </message>
+    <message>
+        <source>The server answered out of step, so the list may have shown these messages under the wrong headers. They were NOT deleted: %1</source>
+        <translation>Der Server hat aus dem Takt geantwortet; die Liste könnte diese Nachrichten unter falschen Köpfen gezeigt haben. Sie wurden NICHT gelöscht: %1</translation>
+    </message>
+</context>
+<context>
+    <name>MessageListModel</name>
+    <message>
+        <source>%1, marked for deletion</source>
+        <translation>%1, zum Löschen markiert</translation>
+    </message>
+    <message>
+        <source>Marked for deletion</source>
+        <translation>Zum Löschen markiert</translation>
+    </message>
+    <message>
+        <source>(header not available: %1)</source>
+        <translation>(Kopfzeilen nicht verfügbar: %1)</translation>
+    </message>
+    <message>
+        <source>(no subject)</source>
+        <translation>(kein Betreff)</translation>
+    </message>
+    <message>
+        <source>Subject:</source>
+        <translation>Betreff:</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>Von:</translation>
+    </message>
+    <message>
+        <source>Date:</source>
+        <translation>Datum:</translation>
+    </message>
+    <message>
+        <source>As sent:</source>
+        <translation>Wie gesendet:</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>Betreff</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>Von</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+</context>
+<context>
+    <name>MessageTable</name>
     <message>
         <source>no subject</source>
         <translation>kein Betreff</translation>
@@ -117,8 +214,8 @@ Falls er noch eines unter "%2" enthält, entfernen Sie es dort mit dem Werkzeug 
 <context>
     <name>Pop3Session</name>
     <message>
-        <source>The server address "%1" is not a host name, host:port or [IPv6 address]:port</source>
-        <translation>Die Serveradresse "%1" ist weder ein Hostname noch Host:Port oder [IPv6-Adresse]:Port</translation>
+        <source>The server address &quot;%1&quot; is not a host name, host:port or [IPv6 address]:port</source>
+        <translation>Die Serveradresse &quot;%1&quot; ist weder ein Hostname noch Host:Port oder [IPv6-Adresse]:Port</translation>
     </message>
     <message>
         <source>The connection is closed</source>
@@ -161,7 +258,7 @@ Falls er noch eines unter "%2" enthält, entfernen Sie es dort mit dem Werkzeug 
         <translation>Keine Antwort vom Server innerhalb von %1 Sekunden</translation>
     </message>
     <message>
-        <source>The server's reply was not complete within %1 seconds</source>
+        <source>The server&apos;s reply was not complete within %1 seconds</source>
         <translation>Die Antwort des Servers war nicht innerhalb von %1 Sekunden vollständig</translation>
     </message>
 </context>
@@ -192,11 +289,11 @@ Falls er noch eines unter "%2" enthält, entfernen Sie es dort mit dem Werkzeug 
         <translation>[Dies ist keine E-Mail-Nachricht: Sie hat keinen Nachrichtenkopf. Sie wird als reiner Text angezeigt.]</translation>
     </message>
     <message>
-        <source>[The text is in the character set "%1", which this system does not know. It is shown as UTF-8, or as Windows-1252 where it is not valid UTF-8.]</source>
-        <translation>[Der Text ist im Zeichensatz "%1" geschrieben, den dieses System nicht kennt. Er wird als UTF-8 angezeigt, oder als Windows-1252, wo er kein gültiges UTF-8 ist.]</translation>
+        <source>[The text is in the character set &quot;%1&quot;, which this system does not know. It is shown as UTF-8, or as Windows-1252 where it is not valid UTF-8.]</source>
+        <translation>[Der Text ist im Zeichensatz &quot;%1&quot; geschrieben, den dieses System nicht kennt. Er wird als UTF-8 angezeigt, oder als Windows-1252, wo er kein gültiges UTF-8 ist.]</translation>
     </message>
     <message>
-        <source>[The text's base64 encoding is damaged. What could be read of it is shown.]</source>
+        <source>[The text&apos;s base64 encoding is damaged. What could be read of it is shown.]</source>
         <translation>[Die Base64-Kodierung des Textes ist beschädigt. Angezeigt wird, was davon lesbar war.]</translation>
     </message>
     <message>
@@ -208,8 +305,8 @@ Falls er noch eines unter "%2" enthält, entfernen Sie es dort mit dem Werkzeug 
         <translation>Weitergeleitete Nachricht</translation>
     </message>
     <message>
-        <source>Forwarded message "%1"</source>
-        <translation>Weitergeleitete Nachricht "%1"</translation>
+        <source>Forwarded message &quot;%1&quot;</source>
+        <translation>Weitergeleitete Nachricht &quot;%1&quot;</translation>
     </message>
     <message>
         <source>(no name)</source>
@@ -226,6 +323,17 @@ Falls er noch eines unter "%2" enthält, entfernen Sie es dort mit dem Werkzeug 
     <message>
         <source>Attachments:</source>
         <translation>Anhänge:</translation>
+    </message>
+    <message>
+        <source>[The text goes on: the readable view shows its first %1 only. Turn Readable off to see the whole message as it came.]</source>
+        <translation>[Der Text geht weiter: Die lesbare Ansicht zeigt nur seine ersten %1. Schalten Sie &quot;Lesbar&quot; aus, um die ganze Nachricht so zu sehen, wie sie angekommen ist.]</translation>
+    </message>
+</context>
+<context>
+    <name>SafeFileName</name>
+    <message>
+        <source>message</source>
+        <translation>nachricht</translation>
     </message>
 </context>
 <context>
@@ -248,6 +356,25 @@ Falls er noch eines unter "%2" enthält, entfernen Sie es dort mit dem Werkzeug 
     <message>
         <source>attachment</source>
         <translation>Anhang</translation>
+    </message>
+</context>
+<context>
+    <name>StatusLine</name>
+    <message>
+        <source>Failure</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Connecting to %1…</source>
+        <translation>Verbindung mit %1 wird aufgebaut…</translation>
+    </message>
+    <message>
+        <source>Listing: %L1 of %L2</source>
+        <translation>Liste wird gelesen: %L1 von %L2</translation>
+    </message>
+    <message>
+        <source>Saved to %1</source>
+        <translation>Gespeichert in %1</translation>
     </message>
 </context>
 <context>
@@ -376,7 +503,7 @@ Falls er noch eines unter "%2" enthält, entfernen Sie es dort mit dem Werkzeug 
         <translation>Passwort merken?</translation>
     </message>
     <message>
-        <source>If checked, you won't have to re-enter password</source>
+        <source>If checked, you won&apos;t have to re-enter password</source>
         <translation>Wenn angekreuzt, müssen Sie das Passwort nicht erneut eingeben</translation>
     </message>
     <message>
@@ -396,7 +523,7 @@ Issued by: %4
 SHA-256 fingerprint:
 %5
 
-Trust this certificate for this server from now on? Answer Yes only if you know that this is the server's own certificate.</source>
+Trust this certificate for this server from now on? Answer Yes only if you know that this is the server&apos;s own certificate.</source>
         <translation>Das Zertifikat des Servers %1 konnte nicht überprüft werden:
 %2
 

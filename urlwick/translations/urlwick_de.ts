@@ -57,6 +57,10 @@
         <source>The download of %1 was stopped: the document is larger than %2, the most that is fetched.</source>
         <translation>Der Download von %1 wurde gestoppt: Das Dokument ist größer als %2; mehr wird nicht abgerufen.</translation>
     </message>
+    <message>
+        <source>The download of %1 failed: connection refused by %2. Check the host and port, and that the server is running.</source>
+        <translation>Der Download von %1 ist fehlgeschlagen: %2 hat die Verbindung abgelehnt. Prüfen Sie Host und Port und ob der Server läuft.</translation>
+    </message>
 </context>
 <context>
     <name>frmUrlwick</name>
