@@ -76,7 +76,8 @@ int main(int argc, char *argv[])
     const double processorAtStart = processorSeconds();
     window.findChild<QPushButton *>(QStringLiteral("cmdConnect"))->click();
     // The Connect ends once the time limit has passed.
-    QTest::qWaitFor([&quillbox] { return !quillbox.mailbox().isBusy(); }, (seconds + 10) * 1000);
+    if (!QTest::qWaitFor([&quillbox] { return !quillbox.mailbox().isBusy(); }, (seconds + 10) * 1000))
+        return 1;
     const QJsonObject result{{QStringLiteral("wait_s"), double(clock.nsecsElapsed()) / 1e9},
                              {QStringLiteral("cpu_s"), processorSeconds() - processorAtStart},
                              {QStringLiteral("connections"), held.size()}};

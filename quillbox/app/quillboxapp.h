@@ -3,6 +3,7 @@
 #include "account/accountsettings.h"
 #include "account/modquillbox.h"
 #include "account/rememberedanswers.h"
+#include "account/senderrules.h"
 #include "account/viewsettings.h"
 #include "mailbox/mailbox.h"
 #include "window/frmquillbox.h"
@@ -27,6 +28,7 @@ private:
     AccountSettings account;
     RememberedAnswers answers;
     ViewSettings view;
+    SenderRules rules;
     Mailbox box;
     frmQuillbox form;   // last: it goes first, before what it shows
 };

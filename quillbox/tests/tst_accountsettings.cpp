@@ -74,7 +74,11 @@ class AccountSettingsTest : public QObject
         }
         QLineEdit *box(const char *name) { return window->findChild<QLineEdit *>(QLatin1String(name)); }
         // The mailbox waits for nobody: a test waits here, within a time limit, for its steps to end.
-        void settle() { QTest::qWaitFor([this] { return !app->mailbox().isBusy(); }, 10000); }
+        void settle()
+        {
+            if (!QTest::qWaitFor([this] { return !app->mailbox().isBusy(); }, 10000))
+                qWarning("the mailbox did not become idle in time");
+        }
         QPushButton *button(const char *name) { return window->findChild<QPushButton *>(QLatin1String(name)); }
         QCheckBox *remember() { return window->findChild<QCheckBox *>(QStringLiteral("chkPersistPW")); }
         QByteArray fileText()

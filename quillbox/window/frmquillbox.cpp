@@ -98,12 +98,13 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, int
 }
 }
 
-frmQuillbox::frmQuillbox(modQuillbox &settings, AccountSettings &account, ViewSettings &view, Mailbox &mailbox,
-                         QWidget *parent)
+frmQuillbox::frmQuillbox(modQuillbox &settings, AccountSettings &account, ViewSettings &view, SenderRules &rules,
+                         Mailbox &mailbox, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , mod(settings)
     , account(account)
     , view(view)
+    , rules(rules)
     , mailbox(mailbox)
 {
     mailbox.setQuestions(this);
@@ -213,6 +214,16 @@ void frmQuillbox::createControls()
                          twipRect(3240, 2280, 1215, 495));
     cmdSave->setEnabled(false);
 
+    // Beside the account's frame, what marks mail by rule.
+    cmdRules = makeButton(fraHolder[2], "cmdRules", tr("R&ules..."), tr("Lists the rules on senders, to remove them"),
+                          twipRect(6960, 120, 1215, 375));
+    chkMarkSpam = new QCheckBox(tr("&Mark server spam"), fraHolder[2]);
+    chkMarkSpam->setObjectName(QStringLiteral("chkMarkSpam"));
+    chkMarkSpam->setToolTip(tr("Marks every message the server judged spam as soon as it is listed; nothing is "
+                               "deleted before Disconnect"));
+    chkMarkSpam->setGeometry(twipRect(6960, 600, 1755, 375));
+    chkMarkSpam->setChecked(rules.marksServerSpam());
+
     // The Text page's one switch sits where the layout has room: at the right end of the row of
     // tabs, clear of the tabs themselves.
     chkReadable = new QCheckBox(tr("&Readable"), this);
@@ -228,7 +239,7 @@ void frmQuillbox::createControls()
     const QList<QWidget *> order = {cmdConnect, cmdDC,       cmdDelete, cmdRset,   lstHeaders,
                                     txtDate,    txtFrom,     txtBytes,  tabOutput, txtOutput,
                                     chkReadable, txtStatus,  txtServer, txtID,     txtPW,
-                                    chkPersistPW, cmdSave};
+                                    chkPersistPW, cmdSave,   cmdRules,  chkMarkSpam};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -251,6 +262,8 @@ void frmQuillbox::createControls()
         {chkPersistPW, tr("Remember password")},
         {chkReadable, tr("Readable view")},
         {cmdSave, tr("Save")},
+        {cmdRules, tr("Rules")},
+        {chkMarkSpam, tr("Mark server spam")},
     };
     for (const auto &[control, name] : accessibleNames) {
         control->setAccessibleName(name);
@@ -268,6 +281,8 @@ void frmQuillbox::createControls()
     connect(cmdDelete, &QPushButton::clicked, this, &frmQuillbox::cmdDelete_Click);
     connect(cmdRset, &QPushButton::clicked, this, &frmQuillbox::cmdRset_Click);
     connect(chkReadable, &QCheckBox::toggled, this, &frmQuillbox::chkReadable_Click);
+    connect(cmdRules, &QPushButton::clicked, this, &frmQuillbox::cmdRules_Click);
+    connect(chkMarkSpam, &QCheckBox::toggled, this, &frmQuillbox::chkMarkSpam_Click);
     createActions();
     createAccessKeys();
 
@@ -341,6 +356,7 @@ void frmQuillbox::createActions()
     lstHeaders->setContextMenuPolicy(Qt::ActionsContextMenu);
     lstHeaders->addActions({saveMessageAction, saveAttachmentsAction, deleteAction});
     txtOutput->addActions({saveMessageAction, saveAttachmentsAction});
+    createTriageActions();
 }
 
 void frmQuillbox::connectMailbox()
@@ -348,6 +364,7 @@ void frmQuillbox::connectMailbox()
     connect(&mailbox, &Mailbox::logged, this, &frmQuillbox::appendStatus);
     connect(&mailbox, &Mailbox::stateChanged, this, &frmQuillbox::onStateChanged);
     connect(&mailbox, &Mailbox::opened, this, &frmQuillbox::onOpened);
+    connect(&mailbox, &Mailbox::markedByRule, this, &frmQuillbox::showMarkedByRule);
     connect(&mailbox, &Mailbox::cleared, messageList, &MessageListModel::reset);
     connect(&mailbox, &Mailbox::listingRestarted, messageList, &MessageListModel::reset);
     connect(&mailbox, &Mailbox::entryListed, messageList, &MessageListModel::entryListed);
@@ -408,6 +425,9 @@ void frmQuillbox::updateEnabledState()
                                          [this](qint32 n) { return !mailbox.messages()[n].Deleted; });
     cmdDelete->setEnabled(ready && anyUnmarked);
     deleteAction->setEnabled(cmdDelete->isEnabled());
+    for (QAction *byRule : {actBlockSender, actBlockDomain, actTrustSender, actMarkSender})
+        byRule->setEnabled(ready && !chosen.isEmpty());
+    actMarkServerSpam->setEnabled(ready);
     cmdRset->setEnabled(ready && mailbox.anyMarked());
     // A message kept whole can be saved after the connection has ended; another is retrieved first.
     const bool canSave = selected > 0 && (ready || (!mailbox.isBusy() && mailbox.messages()[selected].Retrieved));

@@ -2,6 +2,7 @@
 
 #include "account/accountsettings.h"
 #include "account/modquillbox.h"
+#include "account/senderrules.h"
 #include "account/viewsettings.h"
 #include "mailbox/mailbox.h"
 #include "mailbox/mailboxquestions.h"
@@ -39,8 +40,8 @@ class frmQuillbox : public QWidget, private MailboxQuestions
 {
     Q_OBJECT
 public:
-    frmQuillbox(modQuillbox &settings, AccountSettings &account, ViewSettings &view, Mailbox &mailbox,
-                QWidget *parent = nullptr);
+    frmQuillbox(modQuillbox &settings, AccountSettings &account, ViewSettings &view, SenderRules &rules,
+                Mailbox &mailbox, QWidget *parent = nullptr);
     ~frmQuillbox() override;
 
     void GetINI();
@@ -102,6 +103,17 @@ private:
     QList<qint32> selectedMessages() const;
     void chooseFirstMessage();
 
+    // Triage: marking by sender and by the server's verdict, and the rules
+    void createTriageActions();
+    QStringList chosenSenders() const;
+    void addRuleForChosen(SenderRules::Kind kind);
+    void markFromChosenSenders();
+    void markServerSpam();
+    void markWhere(const std::function<bool(const MessageEntry &)> &wanted);
+    void cmdRules_Click();
+    void chkMarkSpam_Click();
+    void showMarkedByRule(qint32 fromBlocked, qint32 judgedSpam);
+
     // Saving
     void withCurrentHeldMessage(const std::function<void(qint32 message, const QByteArray &held)> &save);
     void saveMessage();
@@ -117,6 +129,7 @@ private:
     modQuillbox &mod;
     AccountSettings &account;
     ViewSettings &view;
+    SenderRules &rules;
     Mailbox &mailbox;
     bool closeRequested = false;
 
@@ -155,6 +168,13 @@ private:
     QAction *saveMessageAction = nullptr;
     QAction *saveAttachmentsAction = nullptr;
     QAction *deleteAction = nullptr;
+    QAction *actBlockSender = nullptr;
+    QAction *actBlockDomain = nullptr;
+    QAction *actTrustSender = nullptr;
+    QAction *actMarkSender = nullptr;
+    QAction *actMarkServerSpam = nullptr;
+    QPushButton *cmdRules = nullptr;
+    QCheckBox *chkMarkSpam = nullptr;
     StatusLine *statusLine = nullptr;
     QString lastFolder;   // where the person last saved something, for the next file dialog
 };

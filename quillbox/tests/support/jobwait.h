@@ -16,7 +16,8 @@ inline std::optional<MailboxJob::Result> resultOf(MailboxJob *job, int limitMs =
     std::optional<MailboxJob::Result> result;
     QObject context;
     QObject::connect(job, &MailboxJob::finished, &context, [&result](MailboxJob::Result ended) { result = ended; });
-    QTest::qWaitFor([&result] { return result.has_value(); }, limitMs);
+    if (!QTest::qWaitFor([&result] { return result.has_value(); }, limitMs))
+        return std::nullopt;
     return result;
 }
 
