@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(QSet<QString>(entries.keyBegin(), entries.keyEnd()),
                  (QSet<QString>{u"Check now"_s, u"bob@example.org: 3 new messages"_s, u"Open Quillbox"_s, u"Quit"_s}));
         QVERIFY(click(entries.value(u"bob@example.org: 3 new messages"_s)));
-        QVERIFY(openAccount.wait(LimitMs) || openAccount.size() == 1);
+        QTRY_COMPARE_WITH_TIMEOUT(openAccount.size(), 1, LimitMs);
         QCOMPARE(openAccount.first().first().toString(), u"Account2"_s);
         QVERIFY(click(entries.value(u"Check now"_s)));
         QTRY_COMPARE_WITH_TIMEOUT(checkNow.size(), 1, LimitMs);
