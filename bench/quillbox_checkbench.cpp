@@ -15,7 +15,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTest>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -82,10 +83,18 @@ int main(int argc, char *argv[])
     QObject::connect(&watcher, &MailWatcher::checkFailed, [&failure](const QString &, const QString &why) { failure = why; });
     QObject::connect(&watcher, &MailWatcher::needsAttention, [&failure](const QString &, const QString &why) { failure = why; });
 
+    // Waits in the event loop, as the program does: QTest's waits poll, which a measure of
+    // idleness would count.
+    QEventLoop loop;
+    QObject::connect(&watcher, &MailWatcher::checked, &loop, &QEventLoop::quit);
+    QObject::connect(&watcher, &MailWatcher::checkFailed, &loop, &QEventLoop::quit);
+    QObject::connect(&watcher, &MailWatcher::needsAttention, &loop, &QEventLoop::quit);
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     QElapsedTimer clock;
     clock.start();
     watcher.setAccounts({account});
-    if (!QTest::qWaitFor([&] { return checked || !failure.isEmpty(); }, 120000) || !checked) {
+    loop.exec();
+    if (!checked) {
         std::fprintf(stderr, "the check did not go through: %s\n", qPrintable(failure));
         return 1;
     }
@@ -96,7 +105,8 @@ int main(int argc, char *argv[])
         const double before = processorSeconds();
         QElapsedTimer idleClock;
         idleClock.start();
-        QTest::qWait(seconds * 1000);
+        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+        loop.exec();
         result.insert(QStringLiteral("idle_s"), double(idleClock.nsecsElapsed()) / 1e9);
         result.insert(QStringLiteral("idle_cpu_s"), processorSeconds() - before);
     }
