@@ -2,6 +2,7 @@
 // the watcher left alone until its next check is due: the check's time and what it found, and the
 // processor time and peak memory of the idle watcher. Prints one JSON line. The account's settings
 // and seen ids live in --folder, so that runs one after the other see what the runs before saw.
+#include "processmeasures.h"
 #include "support/memorysecretstore.h"
 
 #include "account/accounts.h"
@@ -12,38 +13,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QEventLoop>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <cstdio>
-
-namespace {
-double processorSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// The process's peak resident memory so far, in kB (VmHWM).
-qint64 peakKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-}
 
 int main(int argc, char *argv[])
 {
