@@ -63,6 +63,8 @@ def main():
     parser.add_argument("maildir")
     parser.add_argument("--count", type=int, default=10000, help="ordinary messages (default 10000)")
     parser.add_argument("--big-mb", type=int, default=50, help="size of the last message in MB; 0 for none")
+    parser.add_argument("--first", type=int, default=1,
+                        help="number of the first ordinary message (default 1): more mail for a Maildir filled before")
     parser.add_argument("--owner", help="account that is to own the Maildir (Dovecot runs mail as it)")
     args = parser.parse_args()
 
@@ -74,10 +76,10 @@ def main():
             os.chown(path, owner.pw_uid, owner.pw_gid)
 
     rng = random.Random(20240101)
-    for n in range(1, args.count + 1):
+    for n in range(args.first, args.first + args.count):
         deliver(args.maildir, n, ordinary_message(n, rng), owner)
     if args.big_mb > 0:
-        deliver(args.maildir, args.count + 1, big_message(args.count + 1, args.big_mb), owner)
+        deliver(args.maildir, args.first + args.count, big_message(args.first + args.count, args.big_mb), owner)
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 // POP3 server on 127.0.0.1 that bench/run started. Measures the time from pressing Connect until the
 // list holds every subject, the time from double-clicking the last (big) message until its body is
 // shown, and the process's peak memory. Prints one line of JSON.
+#include "processmeasures.h"
 #include "stores/settingsstore.h"
 #include "platform/textview.h"
 #include "support/memorysecretstore.h"
@@ -55,28 +56,6 @@ Control *control(const QWidget &window, const char *name)
     if (!found)
         fail(QStringLiteral("the window has no %1").arg(QLatin1String(name)));
     return found;
-}
-
-// The process's peak resident memory so far (VmHWM), in kB.
-qint64 peakKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Processor time of this process so far, user and system.
-double processorSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // Runs the event loop until done() holds, looking again whenever `signal` fires and every

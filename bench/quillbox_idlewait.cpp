@@ -1,6 +1,7 @@
 // How much processor time Quillbox uses while it waits for a server that does not answer: the
 // server accepts the connection and never sends its greeting, and the window waits out its reply
 // time limit. Prints the wall and processor seconds of that wait as one JSON line.
+#include "processmeasures.h"
 #include "stores/settingsstore.h"
 #include "support/memorysecretstore.h"
 #include "app/quillboxapp.h"
@@ -22,16 +23,6 @@
 #include <sys/resource.h>
 
 #include <cstdio>
-
-namespace {
-double processorSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-}
 
 int main(int argc, char *argv[])
 {

@@ -22,20 +22,25 @@ quint8 persistFromText(const QString &text)
     return quint8(std::clamp<qint32>(*number, 1, 255));
 }
 
-// The slot of the password by the saved settings; nothing when they do not remember it.
-std::optional<QString> savedPasswordSlot(const SettingsStore &store)
-{
-    if (persistFromText(store.GetSetting(Names::User, Names::PersistPassword, QStringLiteral("0"))) == 0)
-        return std::nullopt;
-    return AccountSettings::passwordSlot(store.GetSetting(Names::User, Names::Id, QString()),
-                                         store.GetSetting(Names::Server, Names::Address, QString()));
-}
 }
 
-AccountSettings::AccountSettings(SettingsStore &store, SecretStore &secrets)
+AccountSettings::AccountSettings(SettingsStore &store, SecretStore &secrets, const QString &place)
     : store(store)
     , secrets(secrets)
+    , userSection(place + Names::User)
+    , serverSection(place + Names::Server)
+    // Older versions knew one account, the first.
+    , olderPasswordsSettled(!place.isEmpty())
 {
+}
+
+// The slot of the password by the saved settings; nothing when they do not remember it.
+std::optional<QString> AccountSettings::savedPasswordSlot() const
+{
+    if (persistFromText(store.GetSetting(userSection, Names::PersistPassword, QStringLiteral("0"))) == 0)
+        return std::nullopt;
+    return passwordSlot(store.GetSetting(userSection, Names::Id, QString()),
+                        store.GetSetting(serverSection, Names::Address, QString()));
 }
 
 QString AccountSettings::passwordSlot(const QString &account, const QString &serverSetting)
@@ -46,9 +51,9 @@ QString AccountSettings::passwordSlot(const QString &account, const QString &ser
 modQuillbox AccountSettings::load(const QString &typedPassword, Notices &notices)
 {
     modQuillbox account;
-    account.ID = store.GetSetting(Names::User, Names::Id, QString());
-    account.PersistPW = persistFromText(store.GetSetting(Names::User, Names::PersistPassword, QStringLiteral("0")));
-    account.Server = store.GetSetting(Names::Server, Names::Address, QString());
+    account.ID = store.GetSetting(userSection, Names::Id, QString());
+    account.PersistPW = persistFromText(store.GetSetting(userSection, Names::PersistPassword, QStringLiteral("0")));
+    account.Server = store.GetSetting(serverSection, Names::Address, QString());
     if (account.PersistPW != 0) {
         account.PW = rememberedPassword(account, typedPassword, notices);
     } else {
@@ -131,18 +136,18 @@ void AccountSettings::settleOlderPasswords(Notices &notices)
     olderPasswordsSettled = true;
     if (clearPassword().isEmpty())
         return;
-    store.DeleteSetting(Names::User, Names::OlderPassword);
-    flush(notices);
+    store.DeleteSetting(userSection, Names::OlderPassword);
+    flush(store, notices);
 }
 
 bool AccountSettings::save(const modQuillbox &account, Notices &notices)
 {
-    const std::optional<QString> rememberedIn = savedPasswordSlot(store);
-    store.SaveSetting(Names::User, Names::Id, account.ID);
-    store.SaveSetting(Names::User, Names::PersistPassword, QString::number(account.PersistPW));
-    store.SaveSetting(Names::Server, Names::Address, account.Server);
+    const std::optional<QString> rememberedIn = savedPasswordSlot();
+    store.SaveSetting(userSection, Names::Id, account.ID);
+    store.SaveSetting(userSection, Names::PersistPassword, QString::number(account.PersistPW));
+    store.SaveSetting(serverSection, Names::Address, account.Server);
     // A password never stays in the settings file in the clear.
-    store.DeleteSetting(Names::User, Names::OlderPassword);
+    store.DeleteSetting(userSection, Names::OlderPassword);
     if (account.PersistPW != 0) {
         const QString slot = passwordSlot(account.ID, account.Server);
         if (const QString problem = secrets.writeSecret(slot, account.PW); !problem.isEmpty())
@@ -152,7 +157,13 @@ bool AccountSettings::save(const modQuillbox &account, Notices &notices)
     } else if (rememberedIn) {
         forgetPassword(*rememberedIn, notices);   // remembering turned off
     }
-    return flush(notices);
+    return flush(store, notices);
+}
+
+void AccountSettings::forgetRememberedPassword(Notices &notices)
+{
+    if (const std::optional<QString> slot = savedPasswordSlot())
+        forgetPassword(*slot, notices);
 }
 
 bool AccountSettings::readableView() const
@@ -163,10 +174,10 @@ bool AccountSettings::readableView() const
 void AccountSettings::setReadableView(bool readable, Notices &notices)
 {
     store.SaveSetting(Names::View, Names::Readable, readable ? QStringLiteral("1") : QStringLiteral("0"));
-    flush(notices);
+    flush(store, notices);
 }
 
-bool AccountSettings::flush(Notices &notices)
+bool AccountSettings::flush(SettingsStore &store, Notices &notices)
 {
     const std::optional<QString> problem = store.Flush();
     if (problem)
@@ -204,5 +215,5 @@ void AccountSettings::tellPasswordNotRemembered(const QString &reason, Notices &
 // A password that an older version left in the settings file in the clear.
 QString AccountSettings::clearPassword() const
 {
-    return store.GetSetting(Names::User, Names::OlderPassword, QString());
+    return store.GetSetting(userSection, Names::OlderPassword, QString());
 }

@@ -3,17 +3,16 @@
 #include "account/settingsnames.h"
 #include "stores/settingsstore.h"
 
-namespace {
-const QString &sectionOf(RememberedAnswers::Question question)
+RememberedAnswers::RememberedAnswers(SettingsStore &store, const QString &place)
+    : store(store)
+    , place(place)
 {
-    return question == RememberedAnswers::Question::TrustCertificate ? SettingsNames::TrustedCertificates
-                                                                     : SettingsNames::PlainPasswordConsent;
-}
 }
 
-RememberedAnswers::RememberedAnswers(SettingsStore &store)
-    : store(store)
+QString RememberedAnswers::sectionOf(Question question) const
 {
+    return place + (question == Question::TrustCertificate ? SettingsNames::TrustedCertificates
+                                                           : SettingsNames::PlainPasswordConsent);
 }
 
 bool RememberedAnswers::holds(Question question, const QString &server, const QString &value) const

@@ -7,12 +7,19 @@ namespace SettingsNames {
 inline const QString User = QStringLiteral("User");
 inline const QString Id = QStringLiteral("ID");
 inline const QString PersistPassword = QStringLiteral("PersistPW");
+// The name the account is shown by; none: "account@server".
+inline const QString AccountName = QStringLiteral("Name");
 // Where older versions kept the password: in the settings file in the clear, and later in one
 // secret-store slot for every account, both under this name.
 inline const QString OlderPassword = QStringLiteral("PW");
 
 inline const QString Server = QStringLiteral("Server");
 inline const QString Address = QStringLiteral("Address");
+
+// Checking the account in the background: "1" when it is watched, and every how many minutes.
+inline const QString Watch = QStringLiteral("Watch");
+inline const QString Watched = QStringLiteral("Enabled");
+inline const QString Minutes = QStringLiteral("Minutes");
 
 // How the window shows a message: "1" for the readable view, else the reply as received.
 inline const QString View = QStringLiteral("View");
@@ -31,4 +38,11 @@ inline const QString BlockedSenders = QStringLiteral("BlockedSenders");
 inline const QString BlockedDomains = QStringLiteral("BlockedDomains");
 inline const QString TrustedSenders = QStringLiteral("TrustedSenders");
 inline const QString MarkServerSpam = QStringLiteral("MarkServerSpam");
+
+// The first account's settings are the sections above, as they always were. Every other account
+// has a section of its own, "Account2", "Account3", ..., that holds the same sections as groups:
+// "[Account2] User\ID=...", "Server\Address=...", "Certificates\host:port=...". The number stays
+// with the account while it exists; a new account takes the number after the highest.
+inline const QString AccountPrefix = QStringLiteral("Account");
+inline const QString FirstAccount = QStringLiteral("Account1");
 } // namespace SettingsNames

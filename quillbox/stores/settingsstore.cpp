@@ -34,6 +34,24 @@ void SettingsStore::DeleteSetting(const QString &section, const QString &key)
     settings.remove(keyPath(section, key));
 }
 
+void SettingsStore::DeleteSection(const QString &section)
+{
+    settings.remove(section);
+}
+
+QStringList SettingsStore::Sections() const
+{
+    return settings.childGroups();
+}
+
+QStringList SettingsStore::Keys(const QString &section)
+{
+    settings.beginGroup(section);
+    const QStringList keys = settings.allKeys();
+    settings.endGroup();
+    return keys;
+}
+
 std::optional<QString> SettingsStore::Flush()
 {
     settings.sync();

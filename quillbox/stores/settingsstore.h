@@ -2,6 +2,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -17,6 +18,12 @@ public:
     QString GetSetting(const QString &section, const QString &key, const QString &defaultValue) const;
     void SaveSetting(const QString &section, const QString &key, const QString &value);
     void DeleteSetting(const QString &section, const QString &key);
+    // A section with every key in it, groups within it included.
+    void DeleteSection(const QString &section);
+    // The sections of the file; and the keys of one section, with the groups within it as
+    // "group/key".
+    QStringList Sections() const;
+    QStringList Keys(const QString &section);
 
     // Writes what was saved to the file; the reason when it could not be written.
     [[nodiscard]] std::optional<QString> Flush();
