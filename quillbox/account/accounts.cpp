@@ -16,7 +16,7 @@ namespace Names = SettingsNames;
 
 // The sections the first account is kept in, as older versions kept it.
 const QStringList FirstAccountSections{Names::User, Names::Server, Names::Watch, Names::TrustedCertificates,
-                                       Names::PlainPasswordConsent};
+                                       Names::PlainPasswordConsent, Names::Rules};
 
 QString keyOf(int number)
 {
@@ -159,6 +159,21 @@ void Accounts::moveIntoFirstPlace(const QString &key)
     QFile::rename(seenIdsPath(key), seenIdsPath(Names::FirstAccount));
     settings.erase(key);
     settings.erase(Names::FirstAccount);
+}
+
+QString Accounts::displayName(const QString &key) const
+{
+    const QString place = placeOf(key);
+    Account account;
+    account.login.ID = store.GetSetting(place + Names::User, Names::Id, QString());
+    account.login.Server = store.GetSetting(place + Names::Server, Names::Address, QString());
+    account.name = store.GetSetting(place + Names::User, Names::AccountName, QString());
+    return account.displayName();
+}
+
+bool Accounts::isWatched(const QString &key) const
+{
+    return store.GetSetting(placeOf(key) + Names::Watch, Names::Watched, QString()) == QLatin1StringView("1");
 }
 
 RememberedAnswers Accounts::answers(const QString &key) const

@@ -52,9 +52,17 @@ public:
     // file could not be written.
     bool remove(const QString &key, Notices &notices);
 
+    // The name the account is shown by (Account::displayName), read from the settings file alone:
+    // no password is asked for.
+    QString displayName(const QString &key) const;
+    // Whether the account is checked for new mail in the background, read without its password.
+    bool isWatched(const QString &key) const;
     // The answers remembered for the account's servers; the object reads and writes the store
     // while the Accounts live.
     RememberedAnswers answers(const QString &key) const;
+    // Where in the settings file the account keeps a section of its own: `section` for the first
+    // account, "AccountN/section" for the others.
+    static QString sectionOf(const QString &key, const QString &section) { return placeOf(key) + section; }
     // The file beside the settings file that keeps the ids a background check has seen.
     QString seenIdsPath(const QString &key) const;
 

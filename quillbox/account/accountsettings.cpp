@@ -166,17 +166,6 @@ void AccountSettings::forgetRememberedPassword(Notices &notices)
         forgetPassword(*slot, notices);
 }
 
-bool AccountSettings::readableView() const
-{
-    return store.GetSetting(Names::View, Names::Readable, QStringLiteral("0")) == QLatin1StringView("1");
-}
-
-void AccountSettings::setReadableView(bool readable, Notices &notices)
-{
-    store.SaveSetting(Names::View, Names::Readable, readable ? QStringLiteral("1") : QStringLiteral("0"));
-    flush(store, notices);
-}
-
 bool AccountSettings::flush(SettingsStore &store, Notices &notices)
 {
     const std::optional<QString> problem = store.Flush();

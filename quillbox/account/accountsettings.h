@@ -40,9 +40,6 @@ public:
     // Writes what was saved to the file; false, with a notice, when it could not be written.
     static bool flush(SettingsStore &store, Notices &notices);
 
-    // Whether the window shows messages in the readable view, as the person last chose.
-    bool readableView() const;
-    void setReadableView(bool readable, Notices &notices);
 
     // The slot a remembered password is kept under, readable in the keyring's own tools:
     // "ann@pop.example.org:110".

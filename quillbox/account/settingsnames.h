@@ -27,6 +27,8 @@ inline const QString Readable = QStringLiteral("Readable");
 // The window's size and place, and the list's columns, as Qt saves them (base64).
 inline const QString WindowGeometry = QStringLiteral("Geometry");
 inline const QString ListColumns = QStringLiteral("Columns");
+// "1" once the person has been told that Quillbox stays in the tray when its window closes.
+inline const QString ToldAboutTray = QStringLiteral("ToldAboutTray");
 
 // Answers the person gave about a server, one key per server ("host:port").
 inline const QString TrustedCertificates = QStringLiteral("Certificates");

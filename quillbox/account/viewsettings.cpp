@@ -22,6 +22,28 @@ ViewSettings::ViewSettings(SettingsStore &store)
 {
 }
 
+bool ViewSettings::readableView() const
+{
+    return store.GetSetting(Names::View, Names::Readable, QStringLiteral("0")) == QLatin1StringView("1");
+}
+
+std::optional<QString> ViewSettings::setReadableView(bool readable)
+{
+    store.SaveSetting(Names::View, Names::Readable, readable ? QStringLiteral("1") : QStringLiteral("0"));
+    return store.Flush();
+}
+
+bool ViewSettings::toldAboutTray() const
+{
+    return store.GetSetting(Names::View, Names::ToldAboutTray, QStringLiteral("0")) == QLatin1StringView("1");
+}
+
+std::optional<QString> ViewSettings::setToldAboutTray()
+{
+    store.SaveSetting(Names::View, Names::ToldAboutTray, QStringLiteral("1"));
+    return store.Flush();
+}
+
 QByteArray ViewSettings::windowGeometry() const
 {
     return fromSetting(store.GetSetting(Names::View, Names::WindowGeometry, {}));

@@ -17,7 +17,7 @@ QString fingerprint(const QSslCertificate &certificate)
 
 Connection::Connection(RememberedAnswers &answers, QObject *parent)
     : QObject(parent)
-    , remembered(answers)
+    , remembered(&answers)
     , pop3(new Pop3Session(this))
 {
     connect(pop3, &Pop3Session::logged, this, &Connection::logged);
@@ -146,7 +146,7 @@ void Connection::askAboutCertificate(const QSslCertificate &certificate, const Q
     using Question = RememberedAnswers::Question;
     const QString server = pop3->serverKey();
     const QString presented = fingerprint(certificate);
-    if (remembered.holds(Question::TrustCertificate, server, presented)) {
+    if (remembered->holds(Question::TrustCertificate, server, presented)) {
         answer(true);
         return;
     }
@@ -164,7 +164,7 @@ void Connection::askAboutCertificate(const QSslCertificate &certificate, const Q
             return;
         pop3->holdClock(false);
         if (trusted) {
-            if (const auto problem = remembered.remember(Question::TrustCertificate, server, presented))
+            if (const auto problem = remembered->remember(Question::TrustCertificate, server, presented))
                 asker->tell(tr("The certificate is trusted for this connection only: %1").arg(*problem));
         }
         answer(trusted);

@@ -35,7 +35,9 @@ public:
     Pop3Session &session() const { return *pop3; }
     void setQuestions(MailboxQuestions *questions) { asker = questions; }
     MailboxQuestions &questions() const { return *asker; }
-    RememberedAnswers &answers() const { return remembered; }
+    RememberedAnswers &answers() const { return *remembered; }
+    // The answers of the account now shown, which may be another than before.
+    void setAnswers(RememberedAnswers &answers) { remembered = &answers; }
 
     MailboxState state() const { return current; }
     void setState(MailboxState next);
@@ -77,7 +79,7 @@ private:
     void askAboutCertificate(const QSslCertificate &certificate, const QList<QSslError> &problems,
                              std::function<void(bool)> answer);
 
-    RememberedAnswers &remembered;
+    RememberedAnswers *remembered;
     MailboxQuestions *asker = nullptr;
     Pop3Session *pop3 = nullptr;
     MailboxState current = MailboxState::Disconnected;

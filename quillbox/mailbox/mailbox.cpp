@@ -50,6 +50,11 @@ void Mailbox::setQuestions(MailboxQuestions *questions)
     connection->setQuestions(questions);
 }
 
+void Mailbox::setAnswers(RememberedAnswers &answers)
+{
+    connection->setAnswers(answers);
+}
+
 void Mailbox::setReplyTimeout(int milliseconds)
 {
     usualReplyTimeout = milliseconds;

@@ -47,6 +47,8 @@ public:
     ~Mailbox() override;
 
     void setQuestions(MailboxQuestions *questions);
+    // The answers remembered for the account the mailbox connects to next.
+    void setAnswers(RememberedAnswers &answers);
     // The person's rules on senders: what a listing marks at once. None by default.
     void setRules(const SenderRules *rules) { senderRules = rules; }
     // The conversation's time limits, trusted authorities and what counts as this machine.

@@ -1,5 +1,6 @@
 #include "window/frmquillbox.h"
 
+#include "platform/msgbox.h"
 #include "platform/statusline.h"
 #include "platform/subjecttable.h"
 #include "platform/tabstrip.h"
@@ -10,6 +11,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHeaderView>
@@ -19,6 +22,7 @@
 #include <QLocale>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QShortcut>
 #include <QSignalBlocker>
 
@@ -98,13 +102,13 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, int
 }
 }
 
-frmQuillbox::frmQuillbox(modQuillbox &settings, AccountSettings &account, ViewSettings &view, SenderRules &rules,
-                         Mailbox &mailbox, QWidget *parent)
+frmQuillbox::frmQuillbox(modQuillbox &settings, Accounts &accounts, ViewSettings &view, Mailbox &mailbox,
+                         QWidget *parent)
     : QWidget(parent, Qt::Window)
     , mod(settings)
-    , account(account)
+    , accounts(accounts)
+    , shownKey(accounts.keys().constFirst())
     , view(view)
-    , rules(rules)
     , mailbox(mailbox)
 {
     mailbox.setQuestions(this);
@@ -121,7 +125,7 @@ frmQuillbox::frmQuillbox(modQuillbox &settings, AccountSettings &account, ViewSe
     Form_Initialize();
     {
         const QSignalBlocker loading(chkReadable);
-        chkReadable->setChecked(account.readableView());
+        chkReadable->setChecked(view.readableView());
     }
     Form_Load();
 }
@@ -215,14 +219,14 @@ void frmQuillbox::createControls()
     cmdSave->setEnabled(false);
 
     // Beside the account's frame, what marks mail by rule.
-    cmdRules = makeButton(fraHolder[2], "cmdRules", tr("R&ules..."), tr("Lists the rules on senders, to remove them"),
+    cmdRules = makeButton(fraHolder[2], "cmdRules", tr("Ru&les..."), tr("Lists the rules on senders, to remove them"),
                           twipRect(6960, 120, 1215, 375));
-    chkMarkSpam = new QCheckBox(tr("&Mark server spam"), fraHolder[2]);
+    chkMarkSpam = new QCheckBox(tr("Mar&k server spam"), fraHolder[2]);
     chkMarkSpam->setObjectName(QStringLiteral("chkMarkSpam"));
     chkMarkSpam->setToolTip(tr("Marks every message the server judged spam as soon as it is listed; nothing is "
                                "deleted before Disconnect"));
     chkMarkSpam->setGeometry(twipRect(6960, 600, 1755, 375));
-    chkMarkSpam->setChecked(rules.marksServerSpam());
+    createAccountControls();
 
     // The Text page's one switch sits where the layout has room: at the right end of the row of
     // tabs, clear of the tabs themselves.
@@ -239,7 +243,8 @@ void frmQuillbox::createControls()
     const QList<QWidget *> order = {cmdConnect, cmdDC,       cmdDelete, cmdRset,   lstHeaders,
                                     txtDate,    txtFrom,     txtBytes,  tabOutput, txtOutput,
                                     chkReadable, txtStatus,  txtServer, txtID,     txtPW,
-                                    chkPersistPW, cmdSave,   cmdRules,  chkMarkSpam};
+                                    chkPersistPW, cmdSave,   cboAccount, cmdAccountNew, cmdAccountRemove,
+                                    chkWatch,   spnMinutes,  cmdCheckNow, cmdRules, chkMarkSpam};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -263,6 +268,12 @@ void frmQuillbox::createControls()
         {chkReadable, tr("Readable view")},
         {cmdSave, tr("Save")},
         {cmdRules, tr("Rules")},
+        {cboAccount, tr("Account")},
+        {cmdAccountNew, tr("New account")},
+        {cmdAccountRemove, tr("Remove account")},
+        {chkWatch, tr("Check for new mail every")},
+        {spnMinutes, tr("Minutes between checks")},
+        {cmdCheckNow, tr("Check now")},
         {chkMarkSpam, tr("Mark server spam")},
     };
     for (const auto &[control, name] : accessibleNames) {
@@ -322,7 +333,7 @@ void frmQuillbox::createAccessKeys()
     cmdConnect->setShortcut(QKeySequence(Qt::ALT | Qt::Key_C));
     cmdDelete->setShortcut(QKeySequence(Qt::ALT | Qt::Key_D));
     cmdRset->setShortcut(QKeySequence(Qt::ALT | Qt::Key_E));
-    cmdDC->setShortcut(QKeySequence(Qt::ALT | Qt::Key_N));
+    cmdDC->setShortcut(QKeySequence(Qt::ALT | Qt::Key_O));
     const std::pair<QKeySequence, int> pages[] = {{QKeySequence(Qt::ALT | Qt::Key_T), 1},
                                                   {QKeySequence(Qt::ALT | Qt::Key_U), 2},
                                                   {QKeySequence(Qt::ALT | Qt::Key_G), 3}};
@@ -429,6 +440,10 @@ void frmQuillbox::updateEnabledState()
         byRule->setEnabled(ready && !chosen.isEmpty());
     actMarkServerSpam->setEnabled(ready);
     cmdRset->setEnabled(ready && mailbox.anyMarked());
+    // Another account is chosen, added or removed only while none is connected.
+    for (QWidget *accountControl : {static_cast<QWidget *>(cboAccount), static_cast<QWidget *>(cmdAccountNew),
+                                    static_cast<QWidget *>(cmdAccountRemove)})
+        accountControl->setEnabled(disconnected);
     // A message kept whole can be saved after the connection has ended; another is retrieved first.
     const bool canSave = selected > 0 && (ready || (!mailbox.isBusy() && mailbox.messages()[selected].Retrieved));
     saveMessageAction->setEnabled(canSave);
@@ -495,6 +510,11 @@ void frmQuillbox::appendStatus(const QString &piece)
 void frmQuillbox::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // Enter in the minutes box ends the number, as in a dialog; it connects nothing.
+    if (enter && focusWidget() == spnMinutes) {
+        event->accept();
+        return;
+    }
     if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         if (cmdConnect->isEnabled())
             cmdConnect->click();
@@ -514,7 +534,38 @@ void frmQuillbox::closeEvent(QCloseEvent *event)
         return;
     }
     rememberView();
+    closeRequested = false;
+    if (quitRequested)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    // While something is watched, Quillbox goes on in the tray; the first time, it says so.
+    if (staysInTray && !quitRequested) {
+        event->ignore();
+        hide();
+        if (!view.toldAboutTray()) {
+            MsgBox(nullptr, tr("Quillbox goes on checking for new mail in the tray. Choose Quit from its menu to end "
+                               "it."));
+            if (const std::optional<QString> problem = view.setToldAboutTray())
+                qWarning("The settings could not be written: %s", qPrintable(*problem));
+        }
+        emit hiddenToTray();
+        return;
+    }
     event->accept();
+}
+
+void frmQuillbox::quit()
+{
+    quitRequested = true;
+    if (isHidden()) {
+        // Hidden in the tray, the window has given up its connection already.
+        if (Form_Unload()) {
+            QCoreApplication::quit();
+            return;
+        }
+        closeRequested = true;
+        return;
+    }
+    close();
 }
 
 void frmQuillbox::showEvent(QShowEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "account/accountsettings.h"
+#include "account/account.h"
+#include "account/accounts.h"
 #include "account/modquillbox.h"
 #include "account/senderrules.h"
 #include "account/viewsettings.h"
@@ -19,7 +20,9 @@ class MessageListModel;
 class MessageSortModel;
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QFrame;
+class QSpinBox;
 class QLabel;
 class QLineEdit;
 class QModelIndex;
@@ -40,12 +43,31 @@ class frmQuillbox : public QWidget, private MailboxQuestions
 {
     Q_OBJECT
 public:
-    frmQuillbox(modQuillbox &settings, AccountSettings &account, ViewSettings &view, SenderRules &rules,
-                Mailbox &mailbox, QWidget *parent = nullptr);
+    frmQuillbox(modQuillbox &settings, Accounts &accounts, ViewSettings &view, Mailbox &mailbox,
+                QWidget *parent = nullptr);
     ~frmQuillbox() override;
 
     void GetINI();
     void PutINI();
+
+    // The account the Settings page shows, and Connect uses.
+    QString shownAccount() const { return shownKey; }
+    // The rules of the account shown; the program hands them over whenever the account changes.
+    void setRules(SenderRules *accountRules);
+    // Brings the window up on an account, with the messages of these unique ids chosen once they
+    // are listed: connected to it first when nothing else is.
+    void openAccount(const QString &key, const QList<QByteArray> &uniqueIds);
+    // While something is watched and the desktop has a tray, closing the window leaves Quillbox
+    // running there.
+    void setStaysInTray(bool stays) { staysInTray = stays; }
+    // Closes the window and ends the program, whatever is watched.
+    void quit();
+
+signals:
+    void accountShown(const QString &key);
+    void accountsChanged();
+    void checkNowRequested();
+    void hiddenToTray();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -71,8 +93,14 @@ private:
     void showFailure();
     void showConnecting();
 
-    // Account settings
+    // Account settings and the accounts
     void Form_Initialize();
+    void createAccountControls();
+    void fillAccounts();
+    void cboAccount_Click();
+    void cmdAccountNew_Click();
+    void cmdAccountRemove_Click();
+    bool settingsMayBeLeft();
     bool EnsureSettings();
     void txtServer_Change();
     void txtID_Change();
@@ -102,6 +130,7 @@ private:
     qint32 selectedMessage() const;
     QList<qint32> selectedMessages() const;
     void chooseFirstMessage();
+    void chooseMessages(const QList<QByteArray> &uniqueIds);
 
     // Triage: marking by sender and by the server's verdict, and the rules
     void createTriageActions();
@@ -127,11 +156,16 @@ private:
     void tell(const QString &message) override;
 
     modQuillbox &mod;
-    AccountSettings &account;
+    Accounts &accounts;
+    QString shownKey;
+    Account shown;            // as last loaded or saved
     ViewSettings &view;
-    SenderRules &rules;
+    SenderRules *rules = nullptr;
     Mailbox &mailbox;
     bool closeRequested = false;
+    bool quitRequested = false;
+    bool staysInTray = false;
+    QList<QByteArray> messagesToChoose;   // chosen once they are listed
 
     MessageListModel *messageList = nullptr;
     MessageSortModel *sortedMessages = nullptr;
@@ -175,6 +209,14 @@ private:
     QAction *actMarkServerSpam = nullptr;
     QPushButton *cmdRules = nullptr;
     QCheckBox *chkMarkSpam = nullptr;
+    QLabel *lblAccount = nullptr;
+    QComboBox *cboAccount = nullptr;
+    QPushButton *cmdAccountNew = nullptr;
+    QPushButton *cmdAccountRemove = nullptr;
+    QCheckBox *chkWatch = nullptr;
+    QSpinBox *spnMinutes = nullptr;
+    QLabel *lblMinutes = nullptr;
+    QPushButton *cmdCheckNow = nullptr;
     StatusLine *statusLine = nullptr;
     QString lastFolder;   // where the person last saved something, for the next file dialog
 };

@@ -11,6 +11,8 @@
 #include "window/messagesortmodel.h"
 
 #include <QLineEdit>
+
+#include <utility>
 #include <QPushButton>
 
 void frmQuillbox::cmdConnect_Click()
@@ -54,6 +56,8 @@ void frmQuillbox::onOpened(Mailbox::Opened opened)
     case Mailbox::Opened::Listed:
         statusLine->showDone(tr("%n message(s) on %1", nullptr, mailbox.messages().size() - 1).arg(serverKey(mod.Server)));
         chooseFirstMessage();
+        if (!messagesToChoose.isEmpty())
+            chooseMessages(std::exchange(messagesToChoose, {}));
         break;
     case Mailbox::Opened::Failed:
         showFailure();

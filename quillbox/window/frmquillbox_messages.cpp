@@ -117,9 +117,8 @@ void frmQuillbox::cmdRset_Click()
 
 void frmQuillbox::chkReadable_Click()
 {
-    AccountSettings::Notices notices;
-    account.setReadableView(chkReadable->isChecked(), notices);
-    showNotices(notices);
+    if (const std::optional<QString> problem = view.setReadableView(chkReadable->isChecked()))
+        showNotices({tr("The settings could not be saved.\n\n%1").arg(*problem)});
     if (const qint32 m = selectedMessage(); m > 0 && mailbox.messages()[m].Retrieved)
         showMessage(m);
 }

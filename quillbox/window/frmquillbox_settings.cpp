@@ -6,8 +6,10 @@
 #include "platform/tabstrip.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace {
 Qt::CheckState checkStateFor(quint8 persist)
@@ -43,8 +45,9 @@ void frmQuillbox::Form_Initialize()
 
 void frmQuillbox::GetINI()
 {
-    AccountSettings::Notices notices;
-    mod = account.load(txtPW->text(), notices);
+    Accounts::Notices notices;
+    shown = accounts.load(shownKey, txtPW->text(), notices);
+    mod = shown.login;
     showNotices(notices);
     // These raise the change handlers like typing does, so a load that changes the page leaves
     // the settings marked as edited.
@@ -52,6 +55,8 @@ void frmQuillbox::GetINI()
     txtID->setText(mod.ID);
     txtPW->setText(mod.PW);
     chkPersistPW->setCheckState(checkStateFor(mod.PersistPW));
+    chkWatch->setChecked(shown.watched);
+    spnMinutes->setValue(shown.minutes);
     cmdSave->setEnabled(false);
 }
 
@@ -61,11 +66,16 @@ void frmQuillbox::PutINI()
     mod.ID = txtID->text().trimmed();
     mod.PW = txtPW->text();
     mod.PersistPW = persistFromCheckState(chkPersistPW->checkState());
-    AccountSettings::Notices notices;
-    const bool saved = account.save(mod, notices);
+    shown.login = mod;
+    shown.watched = chkWatch->isChecked();
+    shown.minutes = spnMinutes->value();
+    Accounts::Notices notices;
+    const bool saved = accounts.save(shown, notices);
     showNotices(notices);
     if (!saved)
         cmdSave->setEnabled(true);   // the edits are still on the page: let the user try again
+    fillAccounts();   // its name may have changed
+    emit accountsChanged();
 }
 
 void frmQuillbox::showNotices(const QStringList &notices)
@@ -91,7 +101,8 @@ bool frmQuillbox::settingsEdited() const
         return false;
     const bool remembered = chkPersistPW->checkState() != Qt::Unchecked;
     return txtServer->text().trimmed() != mod.Server || txtID->text().trimmed() != mod.ID
-        || chkPersistPW->checkState() != checkStateFor(mod.PersistPW) || (remembered && txtPW->text() != mod.PW);
+        || chkPersistPW->checkState() != checkStateFor(mod.PersistPW) || (remembered && txtPW->text() != mod.PW)
+        || chkWatch->isChecked() != shown.watched || spnMinutes->value() != shown.minutes;
 }
 
 void frmQuillbox::markSettingsDirty()

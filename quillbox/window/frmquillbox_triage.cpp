@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -62,7 +63,7 @@ void frmQuillbox::addRuleForChosen(SenderRules::Kind kind)
         const QString value = kind == SenderRules::Kind::BlockedDomain ? addressDomain(address) : address;
         if (value.isEmpty())
             continue;
-        if (const std::optional<QString> problem = rules.add({kind, value})) {
+        if (const std::optional<QString> problem = rules->add({kind, value})) {
             MsgBox(this, tr("The rule holds until Quillbox ends, but could not be kept: %1").arg(*problem));
         }
         added << SenderRules::describe({kind, value});
@@ -72,7 +73,7 @@ void frmQuillbox::addRuleForChosen(SenderRules::Kind kind)
     statusLine->showDone(added.join(QLatin1StringView("; ")));
     if (kind != SenderRules::Kind::TrustedSender)
         markWhere([this](const MessageEntry &entry) {
-            const SenderRules::Decision decision = rules.decide(entry.senderAddress());
+            const SenderRules::Decision decision = rules->decide(entry.senderAddress());
             return decision == SenderRules::Decision::BlockedSender || decision == SenderRules::Decision::BlockedDomain;
         });
 }
@@ -91,7 +92,7 @@ void frmQuillbox::markFromChosenSenders()
 void frmQuillbox::markServerSpam()
 {
     markWhere([this](const MessageEntry &entry) {
-        return entry.JudgedSpam && rules.decide(entry.senderAddress()) != SenderRules::Decision::Trusted;
+        return entry.JudgedSpam && rules->decide(entry.senderAddress()) != SenderRules::Decision::Trusted;
     });
 }
 
@@ -113,13 +114,20 @@ void frmQuillbox::markWhere(const std::function<bool(const MessageEntry &)> &wan
 
 void frmQuillbox::cmdRules_Click()
 {
-    RulesEditor editor(rules, this);
+    RulesEditor editor(*rules, this);
     editor.exec();
+}
+
+void frmQuillbox::setRules(SenderRules *accountRules)
+{
+    rules = accountRules;
+    const QSignalBlocker loading(chkMarkSpam);
+    chkMarkSpam->setChecked(rules->marksServerSpam());
 }
 
 void frmQuillbox::chkMarkSpam_Click()
 {
-    if (const std::optional<QString> problem = rules.setMarksServerSpam(chkMarkSpam->isChecked()))
+    if (const std::optional<QString> problem = rules->setMarksServerSpam(chkMarkSpam->isChecked()))
         MsgBox(this, tr("The choice holds until Quillbox ends, but could not be kept: %1").arg(*problem));
 }
 
