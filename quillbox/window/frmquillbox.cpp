@@ -221,7 +221,7 @@ void frmQuillbox::createControls()
     // Beside the account's frame, what marks mail by rule.
     cmdRules = makeButton(fraHolder[2], "cmdRules", tr("Ru&les..."), tr("Lists the rules on senders, to remove them"),
                           twipRect(6960, 120, 1215, 375));
-    chkMarkSpam = new QCheckBox(tr("Mar&k server spam"), fraHolder[2]);
+    chkMarkSpam = new QCheckBox(tr("Mar&k spam"), fraHolder[2]);
     chkMarkSpam->setObjectName(QStringLiteral("chkMarkSpam"));
     chkMarkSpam->setToolTip(tr("Marks every message the server judged spam as soon as it is listed; nothing is "
                                "deleted before Disconnect"));
