@@ -108,8 +108,8 @@ QString AccountSettings::moveOlderPassword(const modQuillbox &account, const QSt
     if (older.isEmpty())
         older = clearPassword();
     if (!older.isEmpty()) {
-        if (const QString problem = secrets.writeSecret(slot, older); !problem.isEmpty()) {
-            tellPasswordNotRemembered(problem, notices);   // it stays where it was until a later load
+        if (const std::optional<QString> problem = secrets.writeSecret(slot, older)) {
+            tellPasswordNotRemembered(*problem, notices);   // it stays where it was until a later load
             return older;
         }
     }
@@ -150,8 +150,8 @@ bool AccountSettings::save(const modQuillbox &account, Notices &notices)
     store.DeleteSetting(userSection, Names::OlderPassword);
     if (account.PersistPW != 0) {
         const QString slot = passwordSlot(account.ID, account.Server);
-        if (const QString problem = secrets.writeSecret(slot, account.PW); !problem.isEmpty())
-            tellPasswordNotRemembered(problem, notices);
+        if (const std::optional<QString> problem = secrets.writeSecret(slot, account.PW))
+            tellPasswordNotRemembered(*problem, notices);
         else if (rememberedIn && *rememberedIn != slot)
             forgetPassword(*rememberedIn, notices);   // the account or the server changed
     } else if (rememberedIn) {
@@ -176,10 +176,10 @@ bool AccountSettings::flush(SettingsStore &store, Notices &notices)
 
 void AccountSettings::forgetPassword(const QString &slot, Notices &notices)
 {
-    if (const QString problem = secrets.deleteSecret(slot); !problem.isEmpty())
+    if (const std::optional<QString> problem = secrets.deleteSecret(slot))
         notices << tr("The system's secret store could not forget the password (%1).\n\nIf it still "
                       "holds one under \"%2\", remove it there with the keyring's own tool.")
-                       .arg(problem, slot);
+                       .arg(*problem, slot);
 }
 
 // Once a run: a store that cannot be used rarely comes back within the run.

@@ -60,24 +60,24 @@ SecretStore::ReadResult KeychainSecretStore::readSecret(const QString &key)
     }
 }
 
-QString KeychainSecretStore::writeSecret(const QString &key, const QString &secret)
+std::optional<QString> KeychainSecretStore::writeSecret(const QString &key, const QString &secret)
 {
     auto *job = new QKeychain::WritePasswordJob(service);
     job->setKey(key);
     job->setTextData(secret);
     const JobOutcome outcome = runJob(job, answerLimit);
     if (outcome.answered && outcome.error == QKeychain::NoError)
-        return {};
+        return std::nullopt;
     return outcome.errorText;
 }
 
-QString KeychainSecretStore::deleteSecret(const QString &key)
+std::optional<QString> KeychainSecretStore::deleteSecret(const QString &key)
 {
     auto *job = new QKeychain::DeletePasswordJob(service);
     job->setKey(key);
     const JobOutcome outcome = runJob(job, answerLimit);
     const bool gone = outcome.error == QKeychain::NoError || outcome.error == QKeychain::EntryNotFound;
     if (outcome.answered && gone)
-        return {};
+        return std::nullopt;
     return outcome.errorText;
 }

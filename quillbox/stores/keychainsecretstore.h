@@ -12,8 +12,8 @@ public:
                                  std::chrono::milliseconds answerLimit = SecretStoreWait::defaultLimit);
 
     ReadResult readSecret(const QString &key) override;
-    [[nodiscard]] QString writeSecret(const QString &key, const QString &secret) override;
-    [[nodiscard]] QString deleteSecret(const QString &key) override;
+    [[nodiscard]] std::optional<QString> writeSecret(const QString &key, const QString &secret) override;
+    [[nodiscard]] std::optional<QString> deleteSecret(const QString &key) override;
 
 private:
     QString service;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Where a remembered password is kept: the system's secret store in the program, an in-memory
 // one in the tests.
 class SecretStore
@@ -19,10 +21,10 @@ public:
 
     virtual ReadResult readSecret(const QString &key) = 0;
 
-    // Returns the reason when the secret could not be stored; empty on success.
-    [[nodiscard]] virtual QString writeSecret(const QString &key, const QString &secret) = 0;
+    // Returns the reason when the secret could not be stored; nothing on success.
+    [[nodiscard]] virtual std::optional<QString> writeSecret(const QString &key, const QString &secret) = 0;
 
-    // Returns the reason when the secret could not be removed; empty on success, and when there
+    // Returns the reason when the secret could not be removed; nothing on success, and when there
     // was nothing to remove.
-    [[nodiscard]] virtual QString deleteSecret(const QString &key) = 0;
+    [[nodiscard]] virtual std::optional<QString> deleteSecret(const QString &key) = 0;
 };

@@ -69,7 +69,7 @@ private slots:
     void sharedSlotOfOlderVersionsIsCarriedOver()
     {
         const QString ini = iniPath("older.ini");
-        QVERIFY(secrets.writeSecret(QStringLiteral("PW"), password).isEmpty());
+        QVERIFY(!secrets.writeSecret(QStringLiteral("PW"), password));
         SettingsStore store(ini);
         store.SaveSetting(QStringLiteral("Server"), QStringLiteral("Address"),
                           QStringLiteral("pop.example.net"));

@@ -30,20 +30,22 @@ public:
         return {Status::Found, *it, {}};
     }
 
-    QString writeSecret(const QString &key, const QString &secret) override
+    std::optional<QString> writeSecret(const QString &key, const QString &secret) override
     {
         const QString problem = awaitAnswer();
-        if (problem.isEmpty())
-            secrets.insert(key, secret);
-        return problem;
+        if (!problem.isEmpty())
+            return problem;
+        secrets.insert(key, secret);
+        return std::nullopt;
     }
 
-    QString deleteSecret(const QString &key) override
+    std::optional<QString> deleteSecret(const QString &key) override
     {
         const QString problem = awaitAnswer();
-        if (problem.isEmpty())
-            secrets.remove(key);
-        return problem;
+        if (!problem.isEmpty())
+            return problem;
+        secrets.remove(key);
+        return std::nullopt;
     }
 
 private:
