@@ -19,7 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QAbstractItemView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -68,10 +68,11 @@ bool waitUntil(Sender *sender, Signal signal, const std::function<bool()> &done,
     if (done())
         return true;
     QEventLoop loop;
+    // Queued: whoever else hears the signal has done its part before it is looked at.
     QObject::connect(sender, signal, &loop, [&] {
         if (done())
             loop.quit();
-    });
+    }, Qt::QueuedConnection);
     QTimer ended;
     QObject::connect(&ended, &QTimer::timeout, &loop, [&] {
         if (done() || connect->isEnabled())
@@ -137,7 +138,8 @@ int main(int argc, char *argv[])
     control<QCheckBox>(window, "chkPersistPW")->setChecked(true);
     control<QPushButton>(window, "cmdSave")->click();
 
-    auto *list = control<QListWidget>(window, "lstHeaders");
+    auto *list = control<QAbstractItemView>(window, "lstHeaders");
+    const auto rows = [list] { return list->model()->rowCount(); };
     auto *output = control<TextView>(window, "txtOutput");
     auto *connect = control<QPushButton>(window, "cmdConnect");
     auto *log = control<TextView>(window, "txtStatus");
@@ -148,28 +150,28 @@ int main(int argc, char *argv[])
     clock.start();
     connect->click();
     const bool listed = waitUntil(list->model(), &QAbstractItemModel::rowsInserted,
-                                  [&] { return list->count() >= expected; }, connect, listingCheckMs);
+                                  [&] { return rows() >= expected; }, connect, listingCheckMs);
     const double headersSeconds = double(clock.nsecsElapsed()) / 1e9;
     const double headersProcessorSeconds = processorSeconds() - processorAtConnect;
     if (!listed)
         fail(QStringLiteral("the list holds %1 of %2 subjects; status log: %3")
-                 .arg(list->count())
+                 .arg(rows())
                  .arg(expected)
                  .arg(log->toPlainText()));
     const qint64 peakAfterListing = peakKilobytes();
 
     // Select the big message as a person would, then time the double-click alone.
-    QListWidgetItem *big = list->item(expected - 1);
-    list->scrollToItem(big);
-    const QPoint where = list->visualItemRect(big).center();
+    const QModelIndex big = list->model()->index(expected - 1, 0);
+    list->scrollTo(big);
+    const QPoint where = list->visualRect(big).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, where);
-    if (list->currentRow() != expected - 1)
+    if (list->currentIndex().row() != expected - 1)
         fail(QStringLiteral("clicking the last subject did not select it"));
     QTest::qWait(QApplication::doubleClickInterval() + 50);   // the next click is a new one
     clock.restart();
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, where);
     // The text view hands out its text shared, without copying 50 MB, which would spoil the peak.
-    const bool shown = waitUntil(list->model(), &QAbstractItemModel::dataChanged,
+    const bool shown = waitUntil(&quillbox.mailbox(), &Mailbox::idle,
                                  [&] { return !output->toPlainText().isEmpty(); }, connect, bodyCheckMs);
     const double bodySeconds = double(clock.nsecsElapsed()) / 1e9;
     if (!shown)
@@ -180,7 +182,7 @@ int main(int argc, char *argv[])
     control<QPushButton>(window, "cmdDC")->click();
 
     const QJsonObject result{{QStringLiteral("headers_s"), headersSeconds},
-                             {QStringLiteral("count"), list->count()},
+                             {QStringLiteral("count"), rows()},
                              {QStringLiteral("body_s"), bodySeconds},
                              {QStringLiteral("body_chars"), bodyCharacters},
                              {QStringLiteral("peak_start_kb"), peakAtStart},

@@ -23,8 +23,9 @@ public:
     // estimated from the headers read so far. A mailbox's headers then go out in one or two
     // batches over a distant link, and a server is never asked for more than a few megabytes ahead.
     static constexpr qint64 BytesInFlight = 8 * 1024 * 1024;
-    // What a header is taken to cost before any has been read, and at least.
-    static constexpr qint64 FirstHeaderEstimate = 2048;
+    // What a header is taken to cost before any has been read, and at least: so that a mailbox of
+    // some thousand messages is asked for in one write, its headers back in one round trip.
+    static constexpr qint64 FirstHeaderEstimate = 512;
     static constexpr qint64 SmallestHeaderEstimate = 256;
     // Headers asked for before the server has shown any: a count it cannot back up costs this many.
     static constexpr qint32 FirstFlight = qint32(BytesInFlight / FirstHeaderEstimate);
