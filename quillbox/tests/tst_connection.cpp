@@ -14,10 +14,10 @@
 
 #include <QApplication>
 #include <QHostAddress>
-#include <QTcpServer>
 #include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 

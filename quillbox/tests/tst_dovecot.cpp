@@ -47,15 +47,24 @@ qsizetype totalOctets()
     return total;
 }
 
+// A message of the test corpus, as its file holds it; empty when it cannot be read.
+QByteArray corpusMessage(const QString &name)
+{
+    QFile eml(u":/mail/"_s + name);
+    return eml.open(QIODevice::ReadOnly) ? eml.readAll() : QByteArray();
+}
+
+// Dovecot holding the messages, in their order.
 struct ServedMailbox {
     DovecotServer server;
     QStringList names;   // Maildir names, in the order of the messages
 
-    ServedMailbox()
+    explicit ServedMailbox(const QList<TestMessage> &messages = mailbox)
     {
-        for (const TestMessage &message : mailbox)
+        for (const TestMessage &message : messages)
             names << server.addMessage(message.rfc822());
     }
+    explicit ServedMailbox(const QByteArray &rfc822) { names << server.addMessage(rfc822); }
     QStringList namesOf(const QList<qsizetype> &positions) const
     {
         QStringList kept;
@@ -329,12 +338,9 @@ void tst_Dovecot::closingWhileABodyArrivesCarriesOutTheMarks()
 // then holds exactly the unmarked ones.
 void tst_Dovecot::marksFollowTheirMessagesThroughSorting()
 {
-    DovecotServer server;
-    QStringList names;
-    for (const TestMessage &message : sortableMailbox)
-        names << server.addMessage(message.rfc822());
-    QVERIFY2(server.start(), qPrintable(server.errorString()));
-    WindowSession s(u"127.0.0.1:%1"_s.arg(server.port()), server.user(), server.password());
+    ServedMailbox box(sortableMailbox);
+    QVERIFY2(box.server.start(), qPrintable(box.server.errorString()));
+    WindowSession s(box.address(), box.server.user(), box.server.password());
     s.click("cmdConnect");
     QVERIFY2(s.connected(), qPrintable(s.log()));
     QCOMPARE(s.subjects(), subjectsOf(u"ABCDE"_s));
@@ -369,11 +375,11 @@ void tst_Dovecot::marksFollowTheirMessagesThroughSorting()
     QCOMPARE(struckRows(s), u"-x-xx"_s);
     for (const qint32 n : {1, 2, 3, 4, 5})
         QCOMPARE(s.mailbox().messages().at(n).Deleted, n == 2 || n == 4 || n == 5);
-    QCOMPARE(server.messageFiles(), names);   // nothing goes before QUIT
+    QCOMPARE(box.server.messageFiles(), box.names);   // nothing goes before QUIT
 
     s.click("cmdDC");
     QVERIFY2(s.log().endsWith(u"+OK Logging out, messages deleted.\r\n"_s), qPrintable(s.log()));
-    QTRY_COMPARE_WITH_TIMEOUT(server.messageFiles(), (QStringList{names[0], names[2]}), commitTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(box.server.messageFiles(), box.namesOf({0, 2}), commitTimeoutMs);
 }
 
 // A message with attachments, one of them named to reach outside the folder and to read backwards:
@@ -381,13 +387,11 @@ void tst_Dovecot::marksFollowTheirMessagesThroughSorting()
 // it, and Ctrl+Shift+S its attachments, decoded, under safe names and nowhere else.
 void tst_Dovecot::readableViewAndSaving()
 {
-    QFile eml(u":/mail/mixed-attachments.eml"_s);
-    QVERIFY(eml.open(QIODevice::ReadOnly));
-    const QByteArray message = eml.readAll();
-    DovecotServer server;
-    server.addMessage(message);
-    QVERIFY2(server.start(), qPrintable(server.errorString()));
-    WindowSession s(u"127.0.0.1:%1"_s.arg(server.port()), server.user(), server.password());
+    const QByteArray message = corpusMessage(u"mixed-attachments.eml"_s);
+    QVERIFY(!message.isEmpty());
+    ServedMailbox box(message);
+    QVERIFY2(box.server.start(), qPrintable(box.server.errorString()));
+    WindowSession s(box.address(), box.server.user(), box.server.password());
     QApplication::setActiveWindow(s.window);
     QVERIFY(QTest::qWaitForWindowActive(s.window));
     s.click("cmdConnect");
@@ -445,13 +449,11 @@ void tst_Dovecot::readableViewAndSaving()
 // readable view reads it from the bytes Dovecot sent, header and body.
 void tst_Dovecot::latin1MessageInTheReadableView()
 {
-    QFile eml(u":/mail/latin1-8bit.eml"_s);
-    QVERIFY(eml.open(QIODevice::ReadOnly));
-    const QByteArray message = eml.readAll();
-    DovecotServer server;
-    server.addMessage(message);
-    QVERIFY2(server.start(), qPrintable(server.errorString()));
-    WindowSession s(u"127.0.0.1:%1"_s.arg(server.port()), server.user(), server.password());
+    const QByteArray message = corpusMessage(u"latin1-8bit.eml"_s);
+    QVERIFY(!message.isEmpty());
+    ServedMailbox box(message);
+    QVERIFY2(box.server.start(), qPrintable(box.server.errorString()));
+    WindowSession s(box.address(), box.server.user(), box.server.password());
     s.click("cmdConnect");
     QVERIFY2(s.connected(), qPrintable(s.log()));
     QCOMPARE(s.rowText(0), u" Grüße – bis bald"_s);
