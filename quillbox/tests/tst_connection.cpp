@@ -9,11 +9,15 @@
 #include "support/whenready.h"
 #include "support/windowsession.h"
 
+#include "platform/statusline.h"
 #include "window/frmquillbox.h"
 
+#include <QApplication>
 #include <QHostAddress>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -45,9 +49,12 @@ struct Session : ListeningServer, WindowSession {
 
 // What the mailbox asks or tells the person.
 enum class Question { StatRefused, QuitBroken, PasswordInTheClear };
+// A Connect that fails.
+enum class Failing { RefusedPort, WrongPassword };
 }
 
 Q_DECLARE_METATYPE(Question)
+Q_DECLARE_METATYPE(Failing)
 class ConnectionTest : public QObject
 {
     Q_OBJECT
@@ -288,6 +295,119 @@ private slots:
         QCOMPARE(s.window->windowTitle(), QStringLiteral("Quillbox"));
         s.click("cmdDC");
         QVERIFY(s.server.scriptFinished());
+    }
+
+    // A server that never greets: the status line says at once where the connection goes, and then
+    // how long it has been waited for.
+    void silentServerShowsTheWait()
+    {
+        Session s;
+        s.mailbox().setReplyTimeout(20000);
+        s.server.hold();
+        const auto *status = s.window->findChild<StatusLine *>(QStringLiteral("statusLine"));
+        const QString connecting = QStringLiteral("Connecting to 127.0.0.1:%1…").arg(s.server.port());
+        s.press("cmdConnect");
+        QCOMPARE(status->text(), connecting);
+        QCOMPARE(status->kind(), StatusLine::Kind::Activity);
+        QVERIFY(QTest::qWaitFor([&] { return s.server.isClientConnected() && s.mailbox().isWaiting(); }, 5000));
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), connecting + QStringLiteral(" 2 s"), 5000);
+        // Still the greeting awaited, and nothing sent.
+        QVERIFY(s.mailbox().isWaiting());
+        QCOMPARE(s.mailbox().state(), Mailbox::State::Connecting);
+        QVERIFY(s.server.receivedLines().isEmpty());
+        s.click("cmdDC");
+        QVERIFY(s.disconnected());
+        QCOMPARE(status->text(), QStringLiteral("Stopped"));
+    }
+
+    // A Connect that fails says on the status line what failed, where, and what to check on the
+    // Settings page; the Status page keeps the log's own lines.
+    void failedConnectSaysWhatToCheck_data()
+    {
+        QTest::addColumn<Failing>("failing");
+        QTest::addColumn<QStringList>("said");   // in the status line; {server} is the server's address
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("refused port")
+            << Failing::RefusedPort
+            << QStringList{QStringLiteral("Could not connect to {server}"),
+                           QStringLiteral("Check the server and port on the Settings page")}
+            << QStringLiteral("***Quillbox: TCP/IP Error 10061: ");
+        QTest::newRow("wrong password")
+            << Failing::WrongPassword
+            << QStringList{QStringLiteral("{server} refused the log-in (-ERR [AUTH] Authentication failed.)"),
+                           QStringLiteral("Check the account name and password on the Settings page")}
+            << QStringLiteral("-ERR [AUTH] Authentication failed.\r\n+OK Bye\r\n***Quillbox: Login failure!");
+    }
+
+    void failedConnectSaysWhatToCheck()
+    {
+        QFETCH(Failing, failing);
+        QFETCH(QStringList, said);
+        QFETCH(QString, logged);
+        ListeningServer listening;
+        quint16 port = listening.server.port();
+        if (failing == Failing::RefusedPort) {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            port = probe.serverPort();
+        } else {
+            listening.server.greeting().reply(QStringLiteral("USER ann"), QStringLiteral("+OK"))
+                .reply(QStringLiteral("PASS pw"), QStringLiteral("-ERR [AUTH] Authentication failed."))
+                .quit();
+        }
+        const QString server = QStringLiteral("127.0.0.1:%1").arg(port);
+        WindowSession s(server, QStringLiteral("ann"), QStringLiteral("pw"));
+        s.click("cmdConnect");
+        QVERIFY(s.disconnected());
+        QVERIFY2(s.log().contains(logged), qPrintable(s.log()));
+        if (failing == Failing::WrongPassword)
+            QVERIFY(listening.server.scriptFinished());
+        const auto *status = s.window->findChild<StatusLine *>(QStringLiteral("statusLine"));
+        QCOMPARE(status->kind(), StatusLine::Kind::Failure);
+        for (QString piece : said)
+            QVERIFY2(status->text().contains(piece.replace(QStringLiteral("{server}"), server)), qPrintable(status->text()));
+    }
+
+    // After a listing the list has the focus, with its first message current, so that Down and
+    // Delete work at once; after Disconnect, Connect has it. With the mouse and with access keys.
+    void focusFollowsTheWork_data()
+    {
+        QTest::addColumn<bool>("keys");
+        QTest::newRow("mouse") << false;
+        QTest::newRow("access keys") << true;
+    }
+
+    void focusFollowsTheWork()
+    {
+        QFETCH(bool, keys);
+        Session s;
+        threeMessages(s.server);
+        s.server.quit();
+        QApplication::setActiveWindow(s.window);
+        QVERIFY(QTest::qWaitForWindowActive(s.window));
+        // An access key presses its button a moment later, as a click would, briefly.
+        const auto press = [&](const char *button, Qt::Key key) {
+            QSignalSpy clicked(s.button(button), &QPushButton::clicked);
+            if (keys)
+                QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+            else
+                QTest::mouseClick(s.button(button), Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(clicked.count(), 1, 2000);
+            s.settle();
+        };
+        press("cmdConnect", Qt::Key_C);
+        QVERIFY2(s.connected(), qPrintable(s.log()));
+        QCOMPARE(QApplication::focusWidget(), s.list());
+        QCOMPARE(s.currentRow(), 0);
+        QCOMPARE(s.text("txtFrom"), QStringLiteral(" Ann <ann@example.org>"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(s.currentRow(), 1);
+
+        press("cmdDC", Qt::Key_N);
+        QVERIFY(s.disconnected());
+        QVERIFY(s.server.scriptFinished());
+        QVERIFY2(QApplication::focusWidget() == s.button("cmdConnect"),
+                 qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("none")));
     }
 
     // The mailbox's questions and messages come up as message boxes, and the answer reaches it.

@@ -2,10 +2,14 @@
 // what happens to the mailbox.
 #include "dovecot/dovecotserver.h"
 #include "support/filedialoganswerer.h"
+#include "support/messageboxanswerer.h"
 #include "support/testmessage.h"
+#include "support/throttlingproxy.h"
 #include "support/windowsession.h"
+#include "window/messagelistmodel.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 
 #include <QtTest>
 
@@ -43,15 +47,24 @@ qsizetype totalOctets()
     return total;
 }
 
+// A message of the test corpus, as its file holds it; empty when it cannot be read.
+QByteArray corpusMessage(const QString &name)
+{
+    QFile eml(u":/mail/"_s + name);
+    return eml.open(QIODevice::ReadOnly) ? eml.readAll() : QByteArray();
+}
+
+// Dovecot holding the messages, in their order.
 struct ServedMailbox {
     DovecotServer server;
     QStringList names;   // Maildir names, in the order of the messages
 
-    ServedMailbox()
+    explicit ServedMailbox(const QList<TestMessage> &messages = mailbox)
     {
-        for (const TestMessage &message : mailbox)
+        for (const TestMessage &message : messages)
             names << server.addMessage(message.rfc822());
     }
+    explicit ServedMailbox(const QByteArray &rfc822) { names << server.addMessage(rfc822); }
     QStringList namesOf(const QList<qsizetype> &positions) const
     {
         QStringList kept;
@@ -61,6 +74,49 @@ struct ServedMailbox {
     }
     QString address() const { return u"127.0.0.1:%1"_s.arg(server.port()); }
 };
+
+// Five messages whose orders on the server, by size and by date all differ. Largest first: Charlie,
+// Echo, Alpha, Delta, Bravo; newest first: Charlie, Alpha, Echo, Bravo, Delta.
+TestMessage sortable(const QString &subject, const QString &date, int bodyLines)
+{
+    return {u"Sorter <sorter@example.org>"_s, date, {subject}, QStringList(bodyLines, QString(60, u'x'))};
+}
+const QList<TestMessage> sortableMailbox{
+    sortable(u"Alpha"_s, u"Fri, 1 Mar 2024 10:00:00 +0000"_s, 20),
+    sortable(u"Bravo"_s, u"Mon, 15 Jan 2024 10:00:00 +0000"_s, 2),
+    sortable(u"Charlie"_s, u"Mon, 20 May 2024 10:00:00 +0000"_s, 80),
+    sortable(u"Delta"_s, u"Sun, 24 Dec 2023 10:00:00 +0000"_s, 8),
+    sortable(u"Echo"_s, u"Sat, 10 Feb 2024 10:00:00 +0000"_s, 40),
+};
+
+QStringList subjectsOf(const QString &letters)
+{
+    const QStringList all{u" Alpha"_s, u" Bravo"_s, u" Charlie"_s, u" Delta"_s, u" Echo"_s};
+    QStringList subjects;
+    for (const QChar letter : letters)
+        subjects << all[letter.unicode() - u'A'];
+    return subjects;
+}
+
+// A click on a column's header, where a person clicks it.
+void clickHeader(const WindowSession &s, MessageListModel::Column column)
+{
+    QHeaderView *header = s.list()->header();
+    const int section = int(column);
+    const int left = header->sectionViewportPosition(section);
+    QVERIFY(left >= 0 && left + header->sectionSize(section) <= header->viewport()->width());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(left + header->sectionSize(section) / 2, header->height() / 2));
+}
+
+// Which rows are struck through, as "x" for marked and "-" for not, in the order shown.
+QString struckRows(const WindowSession &s)
+{
+    QString marks;
+    for (int row = 0; row < s.rows(); ++row)
+        marks += s.struck(row) ? u'x' : u'-';
+    return marks;
+}
 
 } // namespace
 
@@ -74,7 +130,11 @@ private slots:
     void resetTakesBackTheMarks_data();
     void resetTakesBackTheMarks();
     void marksOutliveALostConnection();
+    void closingWhileABodyArrivesCarriesOutTheMarks_data();
+    void closingWhileABodyArrivesCarriesOutTheMarks();
+    void marksFollowTheirMessagesThroughSorting();
     void readableViewAndSaving();
+    void latin1MessageInTheReadableView();
 };
 
 void tst_Dovecot::sessionListsRetrievesAndDeletes()
@@ -209,18 +269,129 @@ void tst_Dovecot::marksOutliveALostConnection()
     QTRY_COMPARE_WITH_TIMEOUT(box.server.messageFiles(), box.namesOf({1}), commitTimeoutMs);
 }
 
+// Two messages marked, a large one double-clicked, and the window closed while its body arrives:
+// the window closes, and Dovecot holds the marked messages no more. The body comes in within the
+// Stop's short grace and the QUIT goes out on the same connection; or it is still arriving, the
+// connection is dropped, and the marks are carried out on a new one.
+void tst_Dovecot::closingWhileABodyArrivesCarriesOutTheMarks_data()
+{
+    QTest::addColumn<bool>("slowLink");
+    QTest::newRow("the body in within the grace") << false;
+    QTest::newRow("the body still arriving after it, over a slow link") << true;
+}
+
+void tst_Dovecot::closingWhileABodyArrivesCarriesOutTheMarks()
+{
+    QFETCH(bool, slowLink);
+    ServedMailbox box;
+    // 4 MB: over the slow link (800 KB/s) it takes five seconds.
+    box.names << box.server.addMessage("From: big@example.org\nSubject: Large\nDate: Thu, 4 Jan 2024 08:00:00 +0000\n\n"
+                                       + QByteArray(79, 'b').append('\n').repeated(4 * 1024 * 1024 / 80));
+    QVERIFY2(box.server.start(), qPrintable(box.server.errorString()));
+    ThrottlingProxy proxy(box.server.port(), 16 * 1024);
+    QVERIFY(proxy.listen());
+    WindowSession s(slowLink ? u"127.0.0.1:%1"_s.arg(proxy.port()) : box.address(), box.server.user(),
+                    box.server.password());
+    MessageBoxAnswerer answerer;
+    s.click("cmdConnect");
+    QVERIFY2(s.connected(), qPrintable(s.log()));
+    QCOMPARE(s.rows(), 4);
+    s.select(0);
+    QTest::mouseClick(s.list()->viewport(), Qt::LeftButton, Qt::ControlModifier, s.rowCentre(1));
+    s.click("cmdDelete");
+    QVERIFY(s.struck(0) && s.struck(1) && !s.struck(2));
+
+    // Closed as soon as the body has begun to arrive, from the event loop as a person would.
+    bool closedWhileArriving = false;
+    QObject context;
+    connect(&s.mailbox(), &Mailbox::bodyProgress, &context, [&](qint32 message, qint64 received) {
+        if (message != 4 || received == 0 || context.property("closing").toBool())
+            return;
+        context.setProperty("closing", true);
+        QMetaObject::invokeMethod(&context, [&] {
+            closedWhileArriving = !s.mailbox().messages().at(4).Retrieved && s.mailbox().isWaiting();
+            s.window->close();
+        }, Qt::QueuedConnection);
+    });
+    s.doubleClick(3, WindowSession::Then::GoOn);
+    QTRY_VERIFY_WITH_TIMEOUT(!s.window->isVisible(), 15000);
+    QVERIFY(closedWhileArriving);
+    QTRY_COMPARE_WITH_TIMEOUT(box.server.messageFiles(), box.namesOf({2, 3}), commitTimeoutMs);
+    QVERIFY2(!s.log().contains(u"NOT deleted"_s), qPrintable(s.log()));
+    QCOMPARE(answerer.seen, QStringList());
+    const QString marked = u"1 (%1), 2 (%2)"_s.arg(mailbox[0].subjectLines.join(QString()),
+                                                   mailbox[1].subjectLines.join(QString()));
+    if (slowLink) {
+        QVERIFY2(s.log().contains(u"***Quillbox: Stopped: the connection was closed without waiting for the server"_s),
+                 qPrintable(s.log()));
+        QVERIFY2(s.log().endsWith(u"+OK Logging out, messages deleted.\r\n***Quillbox: Deleted on a new connection: "_s
+                                  + marked),
+                 qPrintable(s.log()));
+    } else {
+        QVERIFY2(s.log().endsWith(u"+OK Logging out, messages deleted.\r\n"_s), qPrintable(s.log()));
+        QVERIFY(s.mailbox().messages().at(4).Retrieved);
+    }
+}
+
+// Sorted by size and by date with clicks on the list's header, messages marked in those orders,
+// and back in the server's order with a third click: each mark stays with its message, and Dovecot
+// then holds exactly the unmarked ones.
+void tst_Dovecot::marksFollowTheirMessagesThroughSorting()
+{
+    ServedMailbox box(sortableMailbox);
+    QVERIFY2(box.server.start(), qPrintable(box.server.errorString()));
+    WindowSession s(box.address(), box.server.user(), box.server.password());
+    s.click("cmdConnect");
+    QVERIFY2(s.connected(), qPrintable(s.log()));
+    QCOMPARE(s.subjects(), subjectsOf(u"ABCDE"_s));
+
+    // Weeding starts from the largest and the newest: a first click sorts those columns downwards.
+    using Column = MessageListModel::Column;
+    clickHeader(s, Column::Size);
+    QCOMPARE(s.subjects(), subjectsOf(u"CEADB"_s));
+    // The second largest and the smallest; the details are those of the message chosen.
+    s.select(1);
+    QCOMPARE(s.text("txtBytes"), QString::number(sortableMailbox[4].octets()));
+    QTest::mouseClick(s.list()->viewport(), Qt::LeftButton, Qt::ControlModifier, s.rowCentre(4));
+    QCOMPARE(s.text("txtBytes"), QString::number(sortableMailbox[1].octets()));
+    s.click("cmdDelete");
+    QCOMPARE(struckRows(s), u"-x--x"_s);
+
+    clickHeader(s, Column::Date);
+    QCOMPARE(s.subjects(), subjectsOf(u"CAEBD"_s));
+    QCOMPARE(struckRows(s), u"--xx-"_s);
+    // The oldest.
+    s.select(4);
+    QCOMPARE(s.text("txtDate"), u' ' + sortableMailbox[3].date);
+    s.click("cmdDelete");
+    QCOMPARE(struckRows(s), u"--xxx"_s);
+
+    clickHeader(s, Column::Date);
+    QCOMPARE(s.subjects(), subjectsOf(u"DBEAC"_s));
+    QCOMPARE(struckRows(s), u"xxx--"_s);
+    clickHeader(s, Column::Date);
+    QCOMPARE(s.list()->header()->sortIndicatorSection(), -1);
+    QCOMPARE(s.subjects(), subjectsOf(u"ABCDE"_s));
+    QCOMPARE(struckRows(s), u"-x-xx"_s);
+    for (const qint32 n : {1, 2, 3, 4, 5})
+        QCOMPARE(s.mailbox().messages().at(n).Deleted, n == 2 || n == 4 || n == 5);
+    QCOMPARE(box.server.messageFiles(), box.names);   // nothing goes before QUIT
+
+    s.click("cmdDC");
+    QVERIFY2(s.log().endsWith(u"+OK Logging out, messages deleted.\r\n"_s), qPrintable(s.log()));
+    QTRY_COMPARE_WITH_TIMEOUT(box.server.messageFiles(), box.namesOf({0, 2}), commitTimeoutMs);
+}
+
 // A message with attachments, one of them named to reach outside the folder and to read backwards:
 // the readable view decodes it, the choice is remembered, Ctrl+S saves the message as Dovecot holds
 // it, and Ctrl+Shift+S its attachments, decoded, under safe names and nowhere else.
 void tst_Dovecot::readableViewAndSaving()
 {
-    QFile eml(u":/mail/mixed-attachments.eml"_s);
-    QVERIFY(eml.open(QIODevice::ReadOnly));
-    const QByteArray message = eml.readAll();
-    DovecotServer server;
-    server.addMessage(message);
-    QVERIFY2(server.start(), qPrintable(server.errorString()));
-    WindowSession s(u"127.0.0.1:%1"_s.arg(server.port()), server.user(), server.password());
+    const QByteArray message = corpusMessage(u"mixed-attachments.eml"_s);
+    QVERIFY(!message.isEmpty());
+    ServedMailbox box(message);
+    QVERIFY2(box.server.start(), qPrintable(box.server.errorString()));
+    WindowSession s(box.address(), box.server.user(), box.server.password());
     QApplication::setActiveWindow(s.window);
     QVERIFY(QTest::qWaitForWindowActive(s.window));
     s.click("cmdConnect");
@@ -272,6 +443,32 @@ void tst_Dovecot::readableViewAndSaving()
     s.click("cmdDC");
     s.reopen();
     QVERIFY(s.window->findChild<QCheckBox *>(u"chkReadable"_s)->isChecked());
+}
+
+// A Latin-1 message in 8 bits, as older mail programs send it: its text is not UTF-8, so the
+// readable view reads it from the bytes Dovecot sent, header and body.
+void tst_Dovecot::latin1MessageInTheReadableView()
+{
+    const QByteArray message = corpusMessage(u"latin1-8bit.eml"_s);
+    QVERIFY(!message.isEmpty());
+    ServedMailbox box(message);
+    QVERIFY2(box.server.start(), qPrintable(box.server.errorString()));
+    WindowSession s(box.address(), box.server.user(), box.server.password());
+    s.click("cmdConnect");
+    QVERIFY2(s.connected(), qPrintable(s.log()));
+    QCOMPARE(s.rowText(0), u" Grüße – bis bald"_s);
+    s.doubleClick(0);
+    QVERIFY(s.text("txtOutput").startsWith(u"+OK "_s));
+    QVERIFY(!s.mailbox().messages().at(1).BodyExact);
+
+    s.window->findChild<QCheckBox *>(u"chkReadable"_s)->click();
+    s.settle();
+    QCOMPARE(s.mailbox().heldMessage(1), std::optional(QByteArray(message).replace("\n", "\r\n")));
+    const QString view = s.text("txtOutput");
+    QVERIFY2(view.startsWith(u"From: Jürgen <juergen@example.de>\n"_s), qPrintable(view));
+    QVERIFY2(view.contains(u"\nSubject: Grüße – bis bald\n"_s), qPrintable(view));
+    QVERIFY2(view.endsWith(u"\n\nSchöne Grüße aus Köln."_s), qPrintable(view));
+    s.click("cmdDC");
 }
 
 QTEST_MAIN(tst_Dovecot)

@@ -7,6 +7,7 @@
 #include "support/whenready.h"
 
 #include "mailbox/listingjob.h"
+#include "text/messageheader.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -29,7 +30,13 @@ enum class Hostile {
     OkayHeaderReply,        // the same as the status line of a multi-line reply
     ClosedInBody,           // the server closes in the middle of a RETR body
     BodyLargerThanAnnounced,
+    HugeSubjects,           // many headers, each with a subject of megabytes
 };
+
+// The listing of huge subjects: this many messages, each subject this long (within the cap on a
+// header's reply, so that each is kept and read whole).
+constexpr int hugeSubjectMessages = 150;
+constexpr qsizetype hugeSubjectBytes = 4'000'000;
 
 bool failsInBody(Hostile kind)
 {
@@ -86,6 +93,20 @@ void playHostile(Hostile kind, ScriptedPop3Server &server)
         oneMessageListed(server);
         server.expect(u"RETR 1"_s).send("+OK 10 octets\r\n").sendEndlessly(filler.repeated(16), 0, fastLimit);
         return;
+    case Hostile::HugeSubjects: {
+        // One command at a time, so that the server holds one reply at a time; the subjects share
+        // their bytes, and each begins with its message's number.
+        const QByteArray subject(hugeSubjectBytes, 'z');
+        loggedIn(u"+OK %1 %2"_s.arg(hugeSubjectMessages).arg(hugeSubjectMessages * hugeSubjectBytes));
+        for (int n = 1; n <= hugeSubjectMessages; ++n) {
+            server.expect(top(n)).sendChunks({{"+OK " + QByteArray::number(hugeSubjectBytes + 100) + " octets\r\n"
+                                                   "From: a@example.org\r\nSubject: " + QByteArray::number(n) + ' ', 0},
+                                              {subject, 0},
+                                              {"\r\nDate: d\r\n\r\nbody\r\n.\r\n", 0}});
+        }
+        server.quit();
+        return;
+    }
     }
 }
 
@@ -93,9 +114,20 @@ void playHostile(Hostile kind, ScriptedPop3Server &server)
 enum class Wait { Greeting, Capabilities, Listing, Body };
 
 // What the second connection finds, after a first one ended with marks the server never took.
-enum class Afterwards { SameMailbox, NumbersMoved, NoUniqueIds };
+enum class Afterwards {
+    SameMailbox,
+    NumbersMoved,
+    NoUniqueIds,
+    IdRepeatedNow,                 // the new connection gives another message a marked one's id
+    IdsWithBlanks,                 // "shared a", "shared b": no ids by RFC 1939
+    LinkDroppedAfterFirstDelete,   // three marks, and the link goes after the first DELE's reply
+};
 // When the window closes, if it does.
 enum class Closing { No, InsteadOfDisconnect, WhileCarriedOut };
+
+// Where a server falls silent while another mailbox lists beside it, and whose Disconnect comes.
+enum class Silence { NoGreeting, MidListing };
+enum class Stopped { SilentAfterTheListing, SilentDuringTheListing, BusyDuringItsListing };
 
 const QStringList loggedIn{u"CAPA"_s, u"USER ann"_s, u"PASS pw"_s};
 
@@ -105,6 +137,8 @@ Q_DECLARE_METATYPE(Hostile)
 Q_DECLARE_METATYPE(Wait)
 Q_DECLARE_METATYPE(Afterwards)
 Q_DECLARE_METATYPE(Closing)
+Q_DECLARE_METATYPE(Silence)
+Q_DECLARE_METATYPE(Stopped)
 
 class MailboxTest : public QObject
 {
@@ -671,6 +705,7 @@ private slots:
             << Hostile::BodyLargerThanAnnounced
             << QStringList{u"***Quillbox: The reply to RETR 1 is larger than 1048596 bytes; the connection was closed"_s}
             << 1 << false;
+        QTest::newRow("150 subjects of 4 MB each") << Hostile::HugeSubjects << QStringList() << hugeSubjectMessages << true;
     }
 
     void hostileServers()
@@ -706,6 +741,18 @@ private slots:
             QCOMPARE(s.entry(1).Subject(), u" Big header"_s);
         if (kind == Hostile::OversizedField)
             QVERIFY(s.entry(1).Subject().startsWith(u" zzzz"_s));
+        // Of a subject of any length, each entry keeps a bounded beginning, and says it is cut.
+        if (kind == Hostile::HugeSubjects) {
+            for (qint32 n = 1; n <= hugeSubjectMessages; ++n) {
+                const MessageEntry &entry = s.entry(n);
+                QVERIFY2(entry.Subject().startsWith(u" %1 zzzz"_s.arg(n)), qPrintable(entry.Subject().left(20)));
+                QVERIFY2(entry.Subject().size() <= HeaderField::keptLimit, qPrintable(QString::number(entry.Subject().size())));
+                QVERIFY(entry.FieldsCut);
+                QCOMPARE(entry.From(), u" a@example.org"_s);
+                for (const QString &asSent : entry.FieldsAsSent)
+                    QVERIFY(asSent.size() <= u"Subject:"_s.size() + HeaderField::keptLimit);
+            }
+        }
 
         if (stillConnected)
             s.disconnect();
@@ -793,6 +840,131 @@ private slots:
         QCOMPARE(s.state(), Mailbox::State::Disconnected);
         QCOMPARE(SettingsStore(s.store.fileName()).GetSetting(u"PlainPassword"_s, s.serverKey(), QString()), QString());
         QCOMPARE(s.questions.asked, QStringList());
+    }
+
+    // Two mailboxes on the one thread, one of them against a server that falls silent: the other
+    // lists a thousand headers, pipelined, to the end meanwhile, and a Disconnect on either leaves
+    // the other alone.
+    void twoMailboxesSideBySide_data()
+    {
+        QTest::addColumn<Silence>("silence");
+        QTest::addColumn<Stopped>("stopped");
+        QTest::newRow("no greeting; the silent one stopped after the other's listing")
+            << Silence::NoGreeting << Stopped::SilentAfterTheListing;
+        QTest::newRow("silent mid-listing; the silent one stopped during the other's listing")
+            << Silence::MidListing << Stopped::SilentDuringTheListing;
+        QTest::newRow("no greeting; the busy one stopped during its listing")
+            << Silence::NoGreeting << Stopped::BusyDuringItsListing;
+        QTest::newRow("silent mid-listing; the busy one stopped during its listing")
+            << Silence::MidListing << Stopped::BusyDuringItsListing;
+    }
+
+    void twoMailboxesSideBySide()
+    {
+        QFETCH(Silence, silence);
+        QFETCH(Stopped, stopped);
+        constexpr int headers = 1000;
+        MailboxSession busy;
+        MailboxSession silent;
+        // Only a Disconnect ends the silent one's wait, never its time limit.
+        silent.mailbox.setReplyTimeout(60000);
+
+        busy.server.greeting(u"+OK POP3 server ready"_s, {u"TOP"_s, u"PIPELINING"_s}).login(u"ann"_s, u"pw"_s)
+            .reply(u"STAT"_s, u"+OK %1 %2"_s.arg(headers).arg(headers * 100));
+        for (int n = 1; n <= headers; ++n)
+            busy.server.replyMultiline(top(n), u"+OK 100 octets"_s,
+                                       header(u"a@example.org"_s, u"Message %1"_s.arg(n), u"d"_s));
+        busy.server.quit();
+        if (silence == Silence::NoGreeting) {
+            silent.server.hold();
+            threeMessages(silent.server);
+        } else {
+            silent.server.greeting().login(u"ann"_s, u"pw"_s).reply(u"STAT"_s, u"+OK 3 300"_s)
+                .replyMultiline(top(1), u"+OK 100 octets"_s, header(u"a@example.org"_s, u"First"_s, u"d"_s))
+                .expect(top(2)).hold()
+                .send(ScriptedPop3Server::multiline(u"+OK 100 octets"_s, header(u"b@example.org"_s, u"Second"_s, u"d"_s)))
+                .replyMultiline(top(3), u"+OK 100 octets"_s, header(u"c@example.org"_s, u"Third"_s, u"d"_s));
+        }
+        silent.server.quit();
+
+        std::optional<Mailbox::Opened> silentOpened;
+        connect(&silent.mailbox, &Mailbox::opened, this, [&](Mailbox::Opened how) { silentOpened = how; });
+        QVERIFY(silent.mailbox.open(silent.account));
+        QVERIFY(QTest::qWaitFor([&] {
+            return silent.server.isClientConnected() && silent.server.isHolding() && silent.mailbox.isWaiting();
+        }, 5000));
+        QCOMPARE(silent.server.connectionCount(), 1);
+        const Mailbox::State silentWaitsIn =
+            silence == Silence::NoGreeting ? Mailbox::State::Connecting : Mailbox::State::Listing;
+        QCOMPARE(silent.state(), silentWaitsIn);
+
+        // Halfway through the busy one's listing, a Disconnect.
+        connect(&busy.mailbox, &Mailbox::entryListed, this, [&](qint32 n) {
+            if (n != headers / 2)
+                return;
+            if (stopped == Stopped::SilentDuringTheListing)
+                silent.mailbox.disconnectFromServer();
+            else if (stopped == Stopped::BusyDuringItsListing)
+                busy.mailbox.disconnectFromServer();
+        });
+        bool silentWaitedThroughout = false;
+        connect(&busy.mailbox, &Mailbox::opened, this, [&] {
+            silentWaitedThroughout = silent.mailbox.isWaiting() && silent.server.isClientConnected() && !silentOpened;
+        });
+        const bool listed = busy.open();
+        QCOMPARE(busy.server.connectionCount(), 1);
+        QCOMPARE(silent.server.connectionCount(), 1);
+
+        if (stopped == Stopped::BusyDuringItsListing) {
+            QVERIFY2(!listed, qPrintable(busy.log));
+            QCOMPARE(busy.opened, Mailbox::Opened::Stopped);
+            QVERIFY(busy.entries() >= headers / 2 && busy.entries() < headers);
+            QCOMPARE(busy.state(), Mailbox::State::Disconnected);
+            QVERIFY2(busy.log.endsWith(u"+OK Bye\r\n"_s), qPrintable(busy.log.right(200)));
+            QTRY_VERIFY_WITH_TIMEOUT(busy.server.scriptFinished(), 5000);
+            // The silent one waits on, untouched, and lists once its server answers.
+            QVERIFY(silentWaitedThroughout);
+            QVERIFY(silent.mailbox.isWaiting());
+            QCOMPARE(silent.state(), silentWaitsIn);
+            silent.server.release();
+            QTRY_VERIFY_WITH_TIMEOUT(silentOpened.has_value(), 5000);
+            QCOMPARE(*silentOpened, Mailbox::Opened::Listed);
+            QCOMPARE(silent.entries(), 3);
+            QCOMPARE(silent.entry(3).Subject(), u" Third"_s);
+            QCOMPARE(silent.state(), Mailbox::State::Ready);
+            silent.disconnect();
+            QVERIFY(silent.server.scriptFinished());
+            QVERIFY2(silent.server.errors().isEmpty(), qPrintable(silent.server.errors().join(u'\n')));
+            return;
+        }
+
+        // The busy one listed every header while the silent one waited.
+        QVERIFY2(listed, qPrintable(busy.log));
+        QCOMPARE(busy.entries(), headers);
+        QCOMPARE(busy.listed.size(), headers);
+        QCOMPARE(busy.entry(headers).Subject(), u" Message %1"_s.arg(headers));
+        QCOMPARE(busy.state(), Mailbox::State::Ready);
+        if (stopped == Stopped::SilentAfterTheListing) {
+            QVERIFY(silentWaitedThroughout);
+            QCOMPARE(silent.state(), silentWaitsIn);
+            silent.mailbox.disconnectFromServer();
+        }
+        // The silent one's Stop: after the short grace its connection is dropped.
+        QTRY_VERIFY_WITH_TIMEOUT(silentOpened.has_value(), 5000);
+        QCOMPARE(*silentOpened, Mailbox::Opened::Stopped);
+        QCOMPARE(silent.state(), Mailbox::State::Disconnected);
+        QVERIFY2(silent.log.endsWith(u"***Quillbox: Stopped: the connection was closed without waiting for the server"_s),
+                 qPrintable(silent.log));
+        QTRY_VERIFY_WITH_TIMEOUT(!silent.server.isClientConnected(), 2000);
+        // The busy one is as its listing left it: connected, ready, and its log its own.
+        QCOMPARE(busy.state(), Mailbox::State::Ready);
+        QVERIFY(busy.mailbox.isConnected());
+        QVERIFY(busy.mailbox.isReady());
+        QVERIFY2(!busy.log.contains(u"***"_s), qPrintable(busy.log.right(200)));
+        busy.disconnect();
+        QVERIFY(busy.log.endsWith(u"+OK Bye\r\n"_s));
+        QVERIFY(busy.server.scriptFinished());
+        QVERIFY2(busy.server.errors().isEmpty(), qPrintable(busy.server.errors().join(u'\n')));
     }
 
     // Disconnect while a reply is awaited ends the connection at once: with QUIT when the reply
@@ -898,6 +1070,14 @@ private slots:
             << Afterwards::SameMailbox << true << Closing::WhileCarriedOut;
         QTest::newRow("another client moved the numbers") << Afterwards::NumbersMoved << true << Closing::No;
         QTest::newRow("no unique ids: nothing deleted, and told") << Afterwards::NoUniqueIds << false << Closing::No;
+        QTest::newRow("another message has a marked one's id now: that mark not carried out, and told")
+            << Afterwards::IdRepeatedNow << true << Closing::No;
+        QTest::newRow("ids with a blank: that mark not carried out, and told")
+            << Afterwards::IdsWithBlanks << false << Closing::No;
+        QTest::newRow("the link goes after the first of three deletions, pipelined: every mark told")
+            << Afterwards::LinkDroppedAfterFirstDelete << true << Closing::No;
+        QTest::newRow("the link goes after the first of three deletions, one at a time: every mark told")
+            << Afterwards::LinkDroppedAfterFirstDelete << false << Closing::No;
     }
 
     void marksSurviveAStop()
@@ -911,33 +1091,62 @@ private slots:
             capabilities << u"UIDL"_s;
         if (pipelining)
             capabilities << u"PIPELINING"_s;
-        const QStringList ids{u"1 id-a"_s, u"2 id-b"_s, u"3 id-c"_s};
+        const QList<qint32> marked = afterwards == Afterwards::LinkDroppedAfterFirstDelete ? QList<qint32>{1, 2, 3}
+                                                                                           : QList<qint32>{1, 3};
+        const QStringList ids = afterwards == Afterwards::IdsWithBlanks
+            ? QStringList{u"1 shared a"_s, u"2 shared b"_s, u"3 id-c"_s}
+            : QStringList{u"1 id-a"_s, u"2 id-b"_s, u"3 id-c"_s};
         s.server.greeting(u"+OK POP3 server ready"_s, capabilities).login(u"ann"_s, u"pw"_s)
             .reply(u"STAT"_s, u"+OK 3 3000"_s);
         for (const auto &[n, subject] : {std::pair{1, u"First"_s}, std::pair{2, u"Second"_s}, std::pair{3, u"Third"_s}})
             s.server.replyMultiline(top(n), u"+OK 100%1 octets"_s.arg(n), header(u"a@example.org"_s, subject, u"d"_s));
         if (afterwards != Afterwards::NoUniqueIds)
             s.server.replyMultiline(u"UIDL"_s, u"+OK"_s, ids);
-        s.server.reply(u"DELE 1"_s, u"+OK"_s).reply(u"DELE 3"_s, u"+OK"_s)
-            // A body that never comes: the Stop drops the connection without a QUIT.
-            .expect(u"RETR 2"_s).hold();
+        for (const qint32 n : marked)
+            s.server.reply(u"DELE %1"_s.arg(n), u"+OK"_s);
+        // A body that never comes: the Stop drops the connection without a QUIT.
+        s.server.expect(u"RETR 2"_s).hold();
         if (afterwards != Afterwards::NoUniqueIds) {
             s.server.greeting(u"+OK POP3 server ready"_s, capabilities).login(u"ann"_s, u"pw"_s);
-            if (closing == Closing::WhileCarriedOut) {
-                s.server.expect(u"UIDL"_s).hold().send(ScriptedPop3Server::multiline(u"+OK"_s, ids))
-                    .reply(u"DELE 1"_s, u"+OK"_s).reply(u"DELE 3"_s, u"+OK"_s);
-            } else if (afterwards == Afterwards::SameMailbox) {
-                s.server.replyMultiline(u"UIDL"_s, u"+OK"_s, ids).reply(u"DELE 1"_s, u"+OK"_s).reply(u"DELE 3"_s, u"+OK"_s);
-            } else {
+            switch (afterwards) {
+            case Afterwards::SameMailbox:
+                if (closing == Closing::WhileCarriedOut)
+                    s.server.expect(u"UIDL"_s).hold().send(ScriptedPop3Server::multiline(u"+OK"_s, ids));
+                else
+                    s.server.replyMultiline(u"UIDL"_s, u"+OK"_s, ids);
+                s.server.reply(u"DELE 1"_s, u"+OK"_s).reply(u"DELE 3"_s, u"+OK"_s);
+                break;
+            case Afterwards::NumbersMoved:
                 // Message 1 was deleted by another client: what was message 3 is message 2 now.
                 s.server.replyMultiline(u"UIDL"_s, u"+OK"_s, {u"1 id-b"_s, u"2 id-c"_s}).reply(u"DELE 2"_s, u"+OK"_s);
+                break;
+            case Afterwards::IdRepeatedNow:
+                s.server.replyMultiline(u"UIDL"_s, u"+OK"_s, ids + QStringList{u"4 id-a"_s}).reply(u"DELE 3"_s, u"+OK"_s);
+                break;
+            case Afterwards::IdsWithBlanks:
+                s.server.replyMultiline(u"UIDL"_s, u"+OK"_s, ids).reply(u"DELE 3"_s, u"+OK"_s);
+                break;
+            case Afterwards::LinkDroppedAfterFirstDelete:
+                // Pipelined, the three come before any reply; one at a time, the second waits for
+                // the first's.
+                s.server.replyMultiline(u"UIDL"_s, u"+OK"_s, ids);
+                if (pipelining)
+                    s.server.expect(u"DELE 1"_s).expect(u"DELE 2"_s).expect(u"DELE 3"_s).sendLine(u"+OK"_s);
+                else
+                    s.server.reply(u"DELE 1"_s, u"+OK"_s).expect(u"DELE 2"_s);
+                s.server.closeConnection();
+                break;
+            case Afterwards::NoUniqueIds:
+                break;
             }
-            s.server.quit(u"+OK Logging out, messages deleted."_s);
+            if (afterwards != Afterwards::LinkDroppedAfterFirstDelete)
+                s.server.quit(u"+OK Logging out, messages deleted."_s);
         }
 
         QVERIFY2(s.open(), qPrintable(s.log));
-        QVERIFY(s.mark({1, 3}));
-        QVERIFY(s.entry(1).Deleted && s.entry(3).Deleted);
+        QVERIFY(s.mark(marked));
+        for (const qint32 n : marked)
+            QVERIFY(s.entry(n).Deleted);
         const WhenReady stop([&] { return s.server.isHolding() && s.mailbox.isWaiting(); }, [&] {
             if (closing == Closing::InsteadOfDisconnect)
                 s.mailbox.close();
@@ -997,7 +1206,44 @@ private slots:
                      qPrintable(s.questions.told.first()));
             QVERIFY(s.log.endsWith(u"***Quillbox: "_s + s.questions.told.first()));
             break;
+        case Afterwards::IdRepeatedNow:
+        case Afterwards::IdsWithBlanks: {
+            // Message 3 is found beyond doubt and deleted; for message 1 nothing is deleted, least
+            // of all the message that shares its id or the part of it before the blank.
+            QCOMPARE(s.server.connectionCount(), 2);
+            QCOMPARE(s.server.receivedLines().mid(s.server.receivedLines().lastIndexOf(u"UIDL"_s)),
+                     (QStringList{u"UIDL"_s, u"DELE 3"_s, u"QUIT"_s}));
+            const QString why = afterwards == Afterwards::IdRepeatedNow
+                ? u"the server gave the same unique id to more than one message, so they cannot be found again "
+                  "for certain"_s
+                : u"the server gave them unique ids that are not valid, so they cannot be found again for certain"_s;
+            const QString told = u"These marked messages were NOT deleted (%1): 1 (First)"_s.arg(why);
+            QCOMPARE(s.questions.told, QStringList{told});
+            QVERIFY2(s.log.endsWith(u"+OK Logging out, messages deleted.\r\n"
+                                    "***Quillbox: Deleted on a new connection: 3 (Third)***Quillbox: "_s + told),
+                     qPrintable(s.log));
+            break;
         }
+        case Afterwards::LinkDroppedAfterFirstDelete: {
+            // No QUIT was taken on either connection, so the server deleted none of them.
+            QCOMPARE(s.server.connectionCount(), 2);
+            const QStringList sentAfterIds = pipelining
+                ? QStringList{u"UIDL"_s, u"DELE 1"_s, u"DELE 2"_s, u"DELE 3"_s}
+                : QStringList{u"UIDL"_s, u"DELE 1"_s, u"DELE 2"_s};
+            QCOMPARE(s.server.receivedLines().mid(s.server.receivedLines().lastIndexOf(u"UIDL"_s)), sentAfterIds);
+            const QString told = u"These marked messages were NOT deleted (the connection was lost before the server "
+                                 "took QUIT): 1 (First), 2 (Second), 3 (Third)"_s;
+            QCOMPARE(s.questions.told, QStringList{told});
+            QVERIFY2(s.log.endsWith(u"***Quillbox: "_s + told), qPrintable(s.log));
+            QVERIFY(!s.log.contains(u"Deleted on a new connection"_s));
+            break;
+        }
+        }
+        // Every mark is accounted for after the Stop: deleted, gone, or not deleted and why.
+        const QString afterStop = s.log.mid(s.log.indexOf(u"***Quillbox: Stopped"_s));
+        const QStringList subjects{QString(), u"First"_s, u"Second"_s, u"Third"_s};
+        for (const qint32 n : marked)
+            QVERIFY2(afterStop.contains(u"%1 (%2)"_s.arg(n).arg(subjects[n])), qPrintable(afterStop));
     }
 };
 

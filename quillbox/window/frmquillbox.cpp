@@ -448,7 +448,13 @@ void frmQuillbox::updateEnabledState()
     const bool canSave = selected > 0 && (ready || (!mailbox.isBusy() && mailbox.messages()[selected].Retrieved));
     saveMessageAction->setEnabled(canSave);
     saveAttachmentsAction->setEnabled(canSave);
-    lstHeaders->setEnabled(state == Mailbox::State::Listing || state == Mailbox::State::Ready);
+    const bool listUsable = state == Mailbox::State::Listing || state == Mailbox::State::Ready;
+    // The list's focus would go on to the read-only boxes; it goes to Connect, the next step.
+    if (!listUsable && lstHeaders->hasFocus())
+        focusConnectWhenEnabled = true;
+    lstHeaders->setEnabled(listUsable);
+    if (disconnected && std::exchange(focusConnectWhenEnabled, false))
+        cmdConnect->setFocus();
 }
 
 // The window title tells how far a long step has come; empty when none is running. It shows the

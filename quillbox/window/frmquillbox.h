@@ -174,6 +174,7 @@ private:
     QTimer progressTimer;
     QTimer connectingClock;   // counts the seconds a connection has been waited for
     int secondsConnecting = 0;
+    bool focusConnectWhenEnabled = false;   // the connection has ended with the focus on its controls
     bool viewRestored = false;
 
     // Controls

@@ -100,9 +100,10 @@ void frmQuillbox::onStateChanged(Mailbox::State state)
     } else {
         connectingClock.stop();
     }
-    // A Disconnect leaves the focus where the next Connect is.
+    // A Disconnect leaves the focus where the next Connect is, once Connect can take it: the step
+    // that ended the connection may still be under way.
     if (state == Mailbox::State::Disconnected && (cmdDC->hasFocus() || !focusWidget() || !focusWidget()->isEnabled()))
-        cmdConnect->setFocus();
+        focusConnectWhenEnabled = true;
     updateEnabledState();
 }
 

@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QTemporaryDir>
+#include <QTest>
 
 // The mailbox without a window, for the account ann/pw on a scripted server, with answers chosen
 // by the test and remembered in a settings file of the test's own. What the mailbox logs is kept
