@@ -100,6 +100,44 @@ void showAccount(const WindowSession &s, const QString &key)
         QTest::keyClick(box, box->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
 }
 
+// The servers of two accounts, each holding a message already.
+struct TwoServers {
+    DovecotServer first;
+    DovecotServer second;
+
+    TwoServers()
+    {
+        first.addMessage(message(u"Ann <ann@example.org>"_s, u"In the first"_s, u"The first body."_s));
+        second.addMessage(message(u"Bob <bob@example.org>"_s, u"In the second"_s));
+    }
+    bool start() { return first.start() && second.start(); }
+    QString errorString() const { return first.errorString() + second.errorString(); }
+};
+
+// Those two accounts in the window: the first as the window starts, the second added on the
+// Settings page and watched every `minutes`, its first check over. What the watcher tells is
+// recorded from the start.
+struct SecondWatched {
+    TwoServers servers;
+    std::unique_ptr<WindowSession> session;
+    std::unique_ptr<QSignalSpy> checked;
+    std::unique_ptr<QSignalSpy> newMail;
+    QString watched;   // the second account's key
+
+    // False when the servers did not start or the first check never ended.
+    bool start(int minutes)
+    {
+        if (!servers.start())
+            return false;
+        const DovecotServer &first = servers.first;
+        session = std::make_unique<WindowSession>(address(first), first.user(), first.password());
+        checked = std::make_unique<QSignalSpy>(&session->app->watcher(), &MailWatcher::checked);
+        newMail = std::make_unique<QSignalSpy>(&session->app->watcher(), &MailWatcher::newMail);
+        watched = addAccount(*session, servers.second, minutes);
+        return checked->wait(CheckLimitMs);
+    }
+};
+
 bool hasNotificationService()
 {
     return QDBusConnection::sessionBus().interface()
@@ -156,12 +194,10 @@ void tst_AccountsWindow::nothingWatchedIsAsBefore()
 
 void tst_AccountsWindow::twoAccountsOnTwoServers()
 {
-    DovecotServer first;
-    DovecotServer second;
-    first.addMessage(message(u"Ann <ann@example.org>"_s, u"In the first"_s));
-    second.addMessage(message(u"Bob <bob@example.org>"_s, u"In the second"_s));
-    QVERIFY2(first.start(), qPrintable(first.errorString()));
-    QVERIFY2(second.start(), qPrintable(second.errorString()));
+    TwoServers servers;
+    QVERIFY2(servers.start(), qPrintable(servers.errorString()));
+    const DovecotServer &first = servers.first;
+    DovecotServer &second = servers.second;
     WindowSession s(address(first), first.user(), first.password());
 
     // A new account is shown at once, empty, for editing.
@@ -218,26 +254,19 @@ void tst_AccountsWindow::twoAccountsOnTwoServers()
 // is connected to the first, and that connection carries on.
 void tst_AccountsWindow::aWatchedAccountBesideTheWindowsConnection()
 {
-    DovecotServer first;
-    DovecotServer second;
-    first.addMessage(message(u"Ann <ann@example.org>"_s, u"In the first"_s, u"The first body."_s));
-    second.addMessage(message(u"Bob <bob@example.org>"_s, u"In the second"_s));
-    QVERIFY2(first.start(), qPrintable(first.errorString()));
-    QVERIFY2(second.start(), qPrintable(second.errorString()));
-    WindowSession s(address(first), first.user(), first.password());
-    QSignalSpy checked(&s.app->watcher(), &MailWatcher::checked);
-    QSignalSpy newMail(&s.app->watcher(), &MailWatcher::newMail);
-
-    const QString watched = addAccount(s, second, 3);
+    SecondWatched w;
+    QVERIFY2(w.start(3), qPrintable(w.servers.errorString()));
+    const WindowSession &s = *w.session;
+    const QString &watched = w.watched;
+    DovecotServer &second = w.servers.second;
     QCOMPARE(s.store.GetSetting(u"Account2/Watch"_s, u"Enabled"_s, {}), u"1"_s);
     QCOMPARE(s.store.GetSetting(u"Account2/Watch"_s, u"Minutes"_s, {}), u"3"_s);
     QCOMPARE(s.store.GetSetting(u"Watch"_s, u"Enabled"_s, {}), QString());
     QCOMPARE(s.app->watcher().watched(), QStringList{watched});
     QVERIFY(s.app->tray().isWatching());
     // The first check takes what is there as seen.
-    QVERIFY(checked.wait(CheckLimitMs));
-    QCOMPARE(checked.first().first().toString(), watched);
-    QCOMPARE(newMail.size(), 0);
+    QCOMPARE(w.checked->first().first().toString(), watched);
+    QCOMPARE(w.newMail->size(), 0);
 
     // Each account's page shows its own choice.
     showAccount(s, u"Account1"_s);
@@ -248,9 +277,9 @@ void tst_AccountsWindow::aWatchedAccountBesideTheWindowsConnection()
 
     second.addMessage(message(u"Dee <dee@example.org>"_s, u"After lunch"_s));
     s.press("cmdCheckNow");
-    QVERIFY(newMail.wait(CheckLimitMs));
-    QCOMPARE(newMail.first().at(0).toString(), watched);
-    const auto found = newMail.first().at(1).value<QList<NewMessage>>();
+    QVERIFY(w.newMail->wait(CheckLimitMs));
+    QCOMPARE(w.newMail->first().at(0).toString(), watched);
+    const auto found = w.newMail->first().at(1).value<QList<NewMessage>>();
     QCOMPARE(found.size(), 1);
     QCOMPARE(found[0].subject, u"After lunch"_s);
 
@@ -314,17 +343,11 @@ void tst_AccountsWindow::aRestartAnnouncesNothingAnnouncedBefore()
 // new messages chosen.
 void tst_AccountsWindow::theNotificationOpensTheAccount()
 {
-    DovecotServer first;
-    DovecotServer second;
-    first.addMessage(message(u"Ann <ann@example.org>"_s, u"In the first"_s));
-    second.addMessage(message(u"Bob <bob@example.org>"_s, u"Seen before"_s));
-    QVERIFY2(first.start(), qPrintable(first.errorString()));
-    QVERIFY2(second.start(), qPrintable(second.errorString()));
-    WindowSession s(address(first), first.user(), first.password());
-    QSignalSpy checked(&s.app->watcher(), &MailWatcher::checked);
-    QSignalSpy newMail(&s.app->watcher(), &MailWatcher::newMail);
-    const QString watched = addAccount(s, second, 10);
-    QVERIFY(checked.wait(CheckLimitMs));
+    SecondWatched w;
+    QVERIFY2(w.start(10), qPrintable(w.servers.errorString()));
+    const WindowSession &s = *w.session;
+    QSignalSpy &newMail = *w.newMail;
+    DovecotServer &second = w.servers.second;
     showAccount(s, u"Account1"_s);
 
     second.addMessage(message(u"Cy <cy@example.org>"_s, u"New one"_s));
@@ -336,9 +359,9 @@ void tst_AccountsWindow::theNotificationOpensTheAccount()
 
     dunst::dunstctl({u"action"_s});   // the notification's default action, a click on it
     QTRY_VERIFY_WITH_TIMEOUT(s.window->isVisible(), dunst::LimitMs);
-    QCOMPARE(shownAccount(s), watched);
+    QCOMPARE(shownAccount(s), w.watched);
     QTRY_VERIFY_WITH_TIMEOUT(s.connected() && !s.mailbox().isBusy(), CheckLimitMs);
-    QCOMPARE(s.subjects(), (QStringList{u" Seen before"_s, u" New one"_s, u" New two"_s}));
+    QCOMPARE(s.subjects(), (QStringList{u" In the second"_s, u" New one"_s, u" New two"_s}));
     QCOMPARE(s.chosenRows(), 2);
     QVERIFY(s.list()->selectionModel()->isRowSelected(1) && s.list()->selectionModel()->isRowSelected(2));
     QCOMPARE(s.currentRow(), 1);
