@@ -3,13 +3,10 @@
 // done the way dunst does it.
 
 #include "notify/mailnotifier.h"
+#include "support/dunstctl.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -24,31 +21,10 @@ QList<NewMessage> found()
             {3, "c", false, {}, {}}};
 }
 
-// dunstctl, run to its end: its output.
-QByteArray dunstctl(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(u"dunstctl"_s, arguments);
-    if (!process.waitForFinished(LimitMs) || process.exitCode() != 0)
-        return {};
-    return process.readAllStandardOutput();
-}
-
-// The notifications dunst keeps in its history, newest first: closed ones.
-QJsonArray history()
-{
-    return QJsonDocument::fromJson(dunstctl({u"history"_s})).object().value(u"data"_s).toArray().at(0).toArray();
-}
-
-QString field(const QJsonValue &notification, const QString &name)
-{
-    return notification.toObject().value(name).toObject().value(u"data"_s).toVariant().toString();
-}
-
-int displayed()
-{
-    return dunstctl({u"count"_s, u"displayed"_s}).trimmed().toInt();
-}
+using dunst::dunstctl;
+using dunst::displayed;
+using dunst::field;
+using dunst::history;
 }
 
 class tst_MailNotifier : public QObject

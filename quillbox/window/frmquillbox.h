@@ -166,6 +166,7 @@ private:
     bool quitRequested = false;
     bool staysInTray = false;
     QList<QByteArray> messagesToChoose;   // chosen once they are listed
+    QString markedByRule;   // what the rules marked as the listing ended, for the line that ends it
 
     MessageListModel *messageList = nullptr;
     MessageSortModel *sortedMessages = nullptr;

@@ -52,9 +52,14 @@ void frmQuillbox::cmdConnect_Click()
 void frmQuillbox::onOpened(Mailbox::Opened opened)
 {
     messageList->showListed();
+    // What the rules marked says more than the number of messages the list shows anyway.
+    const QString marked = std::exchange(markedByRule, {});
     switch (opened) {
     case Mailbox::Opened::Listed:
-        statusLine->showDone(tr("%n message(s) on %1", nullptr, mailbox.messages().size() - 1).arg(serverKey(mod.Server)));
+        if (marked.isEmpty())
+            statusLine->showDone(tr("%n message(s) on %1", nullptr, mailbox.messages().size() - 1).arg(serverKey(mod.Server)));
+        else
+            statusLine->showDone(marked);
         chooseFirstMessage();
         if (!messagesToChoose.isEmpty())
             chooseMessages(std::exchange(messagesToChoose, {}));

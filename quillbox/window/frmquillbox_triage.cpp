@@ -131,8 +131,10 @@ void frmQuillbox::chkMarkSpam_Click()
         MsgBox(this, tr("The choice holds until Quillbox ends, but could not be kept: %1").arg(*problem));
 }
 
+// Shown as the listing ends, in place of the number of messages listed (onOpened).
 void frmQuillbox::showMarkedByRule(qint32 fromBlocked, qint32 judgedSpam)
 {
-    statusLine->showDone(tr("Marked %1 by rule: %2 from blocked senders, %3 judged spam by the server")
-                             .arg(fromBlocked + judgedSpam).arg(fromBlocked).arg(judgedSpam));
+    markedByRule = tr("Marked %1 by rule: %2 from blocked senders, %3 judged spam by the server")
+                       .arg(fromBlocked + judgedSpam).arg(fromBlocked).arg(judgedSpam);
+    statusLine->showDone(markedByRule);
 }
