@@ -403,7 +403,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(s.currentRow(), 1);
 
-        press("cmdDC", Qt::Key_N);
+        press("cmdDC", Qt::Key_O);
         QVERIFY(s.disconnected());
         QVERIFY(s.server.scriptFinished());
         QVERIFY2(QApplication::focusWidget() == s.button("cmdConnect"),
