@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>Account</name>
+    <message>
+        <source>New account</source>
+        <translation>Neues Konto</translation>
+    </message>
+</context>
+<context>
     <name>AccountSettings</name>
     <message>
         <source>The settings could not be saved.
@@ -92,10 +99,41 @@ Falls er noch eines unter &quot;%2&quot; enthält, entfernen Sie es dort mit dem
     </message>
 </context>
 <context>
+    <name>CheckJob</name>
+    <message>
+        <source>The password is not remembered, so the mailbox cannot be checked in the background.</source>
+        <translation>Das Passwort ist nicht gespeichert, daher kann das Postfach nicht im Hintergrund geprüft werden.</translation>
+    </message>
+    <message>
+        <source>The certificate of %1 cannot be verified, and it has not been accepted as the server&apos;s own. Connect in the window to look at it.</source>
+        <translation>Das Zertifikat von %1 lässt sich nicht überprüfen und wurde nicht als das eigene Zertifikat des Servers angenommen. Verbinden Sie sich im Fenster, um es anzusehen.</translation>
+    </message>
+    <message>
+        <source>%1 offers no encryption, and sending the password in the clear has not been agreed to. Connect in the window to decide.</source>
+        <translation>%1 bietet keine Verschlüsselung an, und dem unverschlüsselten Senden des Passworts wurde nicht zugestimmt. Verbinden Sie sich im Fenster, um zu entscheiden.</translation>
+    </message>
+    <message>
+        <source>The server refused the log-in: %1</source>
+        <translation>Der Server hat die Anmeldung verweigert: %1</translation>
+    </message>
+    <message>
+        <source>The server&apos;s list of message ids is longer than Quillbox reads (%1 MB).</source>
+        <translation>Die Liste der Nachrichtenkennungen des Servers ist länger, als Quillbox liest (%1 MB).</translation>
+    </message>
+    <message>
+        <source>The server lists neither the unique ids nor the sizes of its messages: %1</source>
+        <translation>Der Server führt weder die eindeutigen Kennungen noch die Größen seiner Nachrichten auf: %1</translation>
+    </message>
+</context>
+<context>
     <name>ConnectJob</name>
     <message>
         <source>***Quillbox: The server sent a reply that no command asked for, so the headers may stand under the wrong messages; they are listed again, one command at a time</source>
         <translation>***Quillbox: Der Server hat eine Antwort geschickt, nach der kein Befehl gefragt hat; die Nachrichtenköpfe könnten daher bei den falschen Nachrichten stehen und werden noch einmal gelesen, ein Befehl nach dem anderen</translation>
+    </message>
+    <message>
+        <source>***Quillbox: Marked %1 by rule: %2 from blocked senders, %3 judged spam by the server</source>
+        <translation>***Quillbox: %1 durch Regeln markiert: %2 von gesperrten Absendern, %3 vom Server als Spam eingestuft</translation>
     </message>
 </context>
 <context>
@@ -140,6 +178,88 @@ Falls er noch eines unter &quot;%2&quot; enthält, entfernen Sie es dort mit dem
     <message>
         <source>The answer is kept for this connection only: %1</source>
         <translation>Die Antwort gilt nur für diese Verbindung: %1</translation>
+    </message>
+</context>
+<context>
+    <name>MailNotifier</name>
+    <message>
+        <source>New mail is not announced: there is no desktop session bus (%1)</source>
+        <translation>Neue E-Mails werden nicht gemeldet: Es gibt keinen Sitzungsbus des Desktops (%1)</translation>
+    </message>
+    <message>
+        <source>New mail is not announced: the desktop has no notification service (%1)</source>
+        <translation>Neue E-Mails werden nicht gemeldet: Der Desktop hat keinen Benachrichtigungsdienst (%1)</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>New mail is not announced: %1</source>
+        <translation>Neue E-Mails werden nicht gemeldet: %1</translation>
+    </message>
+    <message>
+        <source>1 new message for %1</source>
+        <translation>1 neue Nachricht für %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n new messages for %1</source>
+        <translation>
+            <numerusform>%n neue Nachricht für %1</numerusform>
+            <numerusform>%n neue Nachrichten für %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>(no subject)</source>
+        <translation>(kein Betreff)</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>und %n weitere</numerusform>
+            <numerusform>und %n weitere</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>MailTray</name>
+    <message>
+        <source>1 new message</source>
+        <translation>1 neue Nachricht</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n new messages</source>
+        <translation>
+            <numerusform>%n neue Nachricht</numerusform>
+            <numerusform>%n neue Nachrichten</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Check now</source>
+        <translation>Jetzt prüfen</translation>
+    </message>
+    <message>
+        <source>Open Quillbox</source>
+        <translation>Quillbox öffnen</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>No new mail</source>
+        <translation>Keine neuen E-Mails</translation>
+    </message>
+</context>
+<context>
+    <name>MailWatcher</name>
+    <message>
+        <source>The ids of the messages seen could not be kept: %1</source>
+        <translation>Die Kennungen der gesehenen Nachrichten konnten nicht gespeichert werden: %1</translation>
     </message>
 </context>
 <context>
@@ -202,6 +322,42 @@ Falls er noch eines unter &quot;%2&quot; enthält, entfernen Sie es dort mit dem
     <message>
         <source>Size</source>
         <translation>Größe</translation>
+    </message>
+    <message>
+        <source>The server judged: spam, score %1</source>
+        <translation>Vom Server als Spam eingestuft, Punktwert %1</translation>
+    </message>
+    <message>
+        <source>The server judged: spam</source>
+        <translation>Vom Server als Spam eingestuft</translation>
+    </message>
+    <message>
+        <source>%1 failed</source>
+        <translation>%1 fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>%1 failed for %2</source>
+        <translation>%1 fehlgeschlagen für %2</translation>
+    </message>
+    <message>
+        <source>The name shows %1, but the mail comes from %2</source>
+        <translation>Der Name zeigt %1, aber die E-Mail kommt von %2</translation>
+    </message>
+    <message>
+        <source>%1, judged spam by the server</source>
+        <translation>%1, vom Server als Spam eingestuft</translation>
+    </message>
+    <message>
+        <source>%1, a check of its sender failed</source>
+        <translation>%1, eine Prüfung des Absenders ist fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>%1, its sender&apos;s name is another address</source>
+        <translation>%1, der Name des Absenders ist eine andere Adresse</translation>
+    </message>
+    <message>
+        <source>%1, cut at %2 characters</source>
+        <translation>%1, gekürzt auf %2 Zeichen</translation>
     </message>
 </context>
 <context>
@@ -330,6 +486,25 @@ Falls er noch eines unter &quot;%2&quot; enthält, entfernen Sie es dort mit dem
     </message>
 </context>
 <context>
+    <name>RulesEditor</name>
+    <message>
+        <source>Rules</source>
+        <translation>Regeln</translation>
+    </message>
+    <message>
+        <source>Mail from these senders is marked for deletion, or never marked, as soon as it is listed. Add rules from the list&apos;s context menu.</source>
+        <translation>E-Mails von diesen Absendern werden zum Löschen markiert oder nie markiert, sobald sie in der Liste erscheinen. Regeln fügen Sie über das Kontextmenü der Liste hinzu.</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Entfernen</translation>
+    </message>
+    <message>
+        <source>(no rules)</source>
+        <translation>(keine Regeln)</translation>
+    </message>
+</context>
+<context>
     <name>SafeFileName</name>
     <message>
         <source>message</source>
@@ -356,6 +531,21 @@ Falls er noch eines unter &quot;%2&quot; enthält, entfernen Sie es dort mit dem
     <message>
         <source>attachment</source>
         <translation>Anhang</translation>
+    </message>
+</context>
+<context>
+    <name>SenderRules</name>
+    <message>
+        <source>Always mark mail from %1</source>
+        <translation>E-Mails von %1 immer markieren</translation>
+    </message>
+    <message>
+        <source>Always mark mail from %1 and its subdomains</source>
+        <translation>E-Mails von %1 und ihren Subdomains immer markieren</translation>
+    </message>
+    <message>
+        <source>Never mark mail from %1</source>
+        <translation>E-Mails von %1 nie markieren</translation>
     </message>
 </context>
 <context>
@@ -492,7 +682,7 @@ Falls er noch eines unter &quot;%2&quot; enthält, entfernen Sie es dort mit dem
     </message>
     <message>
         <source>&amp;ID: </source>
-        <translation>&amp;Konto: </translation>
+        <translation>&amp;Benutzer: </translation>
     </message>
     <message>
         <source>&amp;Password: </source>
@@ -508,7 +698,7 @@ Falls er noch eines unter &quot;%2&quot; enthält, entfernen Sie es dort mit dem
     </message>
     <message>
         <source>Sa&amp;ve</source>
-        <translation>Spei&amp;chern</translation>
+        <translation>Spe&amp;ichern</translation>
     </message>
     <message>
         <source>Saves the server, account and password settings</source>
@@ -560,7 +750,7 @@ Diesem Zertifikat für diesen Server von jetzt an vertrauen? Antworten Sie nur d
     </message>
     <message>
         <source>ID</source>
-        <translation>Konto</translation>
+        <translation>Benutzername</translation>
     </message>
     <message>
         <source>Password</source>
@@ -585,14 +775,6 @@ Das Passwort trotzdem senden, an diesen Server von jetzt an?</translation>
     <message>
         <source>%1 of %2</source>
         <translation>%1 von %2</translation>
-    </message>
-    <message>
-        <source>(header not available: %1)</source>
-        <translation>(Kopfzeilen nicht verfügbar: %1)</translation>
-    </message>
-    <message>
-        <source>(no subject)</source>
-        <translation>(kein Betreff)</translation>
     </message>
     <message>
         <source>message %1: %2 of %3</source>
@@ -635,30 +817,6 @@ Save them and connect with them? No connects with the saved settings.</source>
 Speichern und mit ihnen verbinden? Nein verbindet mit den gespeicherten Einstellungen.</translation>
     </message>
     <message>
-        <source>Subject:</source>
-        <translation>Betreff:</translation>
-    </message>
-    <message>
-        <source>From:</source>
-        <translation>Von:</translation>
-    </message>
-    <message>
-        <source>Date:</source>
-        <translation>Datum:</translation>
-    </message>
-    <message>
-        <source>As sent:</source>
-        <translation>Wie gesendet:</translation>
-    </message>
-    <message>
-        <source>%1, marked for deletion</source>
-        <translation>%1, zum Löschen markiert</translation>
-    </message>
-    <message>
-        <source>Marked for deletion</source>
-        <translation>Zum Löschen markiert</translation>
-    </message>
-    <message>
         <source>message.eml</source>
         <translation>nachricht.eml</translation>
     </message>
@@ -689,6 +847,242 @@ Speichern und mit ihnen verbinden? Nein verbindet mit den gespeicherten Einstell
     <message>
         <source>This message has to be retrieved from the server before it can be saved: connect, then save it again.</source>
         <translation>Diese Nachricht muss erst vom Server geholt werden, bevor sie gespeichert werden kann: Verbinden Sie sich und speichern Sie sie dann noch einmal.</translation>
+    </message>
+    <message>
+        <source>Ru&amp;les...</source>
+        <translation>&amp;Regeln...</translation>
+    </message>
+    <message>
+        <source>Lists the rules on senders, to remove them</source>
+        <translation>Zeigt die Regeln für Absender, um sie zu entfernen</translation>
+    </message>
+    <message>
+        <source>Mar&amp;k spam</source>
+        <translation>Spam &amp;markieren</translation>
+    </message>
+    <message>
+        <source>Marks every message the server judged spam as soon as it is listed; nothing is deleted before Disconnect</source>
+        <translation>Markiert jede Nachricht, die der Server als Spam eingestuft hat, sobald sie in der Liste erscheint; gelöscht wird erst beim Trennen</translation>
+    </message>
+    <message>
+        <source>Rules</source>
+        <translation>Regeln</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>Konto</translation>
+    </message>
+    <message>
+        <source>New account</source>
+        <translation>Neues Konto</translation>
+    </message>
+    <message>
+        <source>Remove account</source>
+        <translation>Konto entfernen</translation>
+    </message>
+    <message>
+        <source>Check for new mail every</source>
+        <translation>Auf neue E-Mails prüfen alle</translation>
+    </message>
+    <message>
+        <source>Minutes between checks</source>
+        <translation>Minuten zwischen den Prüfungen</translation>
+    </message>
+    <message>
+        <source>Check now</source>
+        <translation>Jetzt prüfen</translation>
+    </message>
+    <message>
+        <source>Mark server spam</source>
+        <translation>Vom Server erkannten Spam markieren</translation>
+    </message>
+    <message>
+        <source>Quillbox goes on checking for new mail in the tray. Choose Quit from its menu to end it.</source>
+        <translation>Quillbox prüft im Infobereich weiter auf neue E-Mails. Zum Beenden wählen Sie &quot;Beenden&quot; im Menü des Symbols.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n message(s) on %1</source>
+        <translation>
+            <numerusform>%n Nachricht auf %1</numerusform>
+            <numerusform>%n Nachrichten auf %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No messages on %1</source>
+        <translation>Keine Nachrichten auf %1</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Abgebrochen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %n s</source>
+        <translation>
+            <numerusform>%1 %n s</numerusform>
+            <numerusform>%1 %n s</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Could not connect to %1 (%2). Check the server and port on the Settings page, and that the server is running.</source>
+        <translation>Keine Verbindung zu %1 möglich (%2). Prüfen Sie Server und Port auf der Seite Einstellungen und ob der Server läuft.</translation>
+    </message>
+    <message>
+        <source>The server %1 was not found. Check its name on the Settings page.</source>
+        <translation>Der Server %1 wurde nicht gefunden. Prüfen Sie seinen Namen auf der Seite Einstellungen.</translation>
+    </message>
+    <message>
+        <source>%1 did not answer in time. Check the server and port on the Settings page, and the network.</source>
+        <translation>%1 hat nicht rechtzeitig geantwortet. Prüfen Sie Server und Port auf der Seite Einstellungen sowie das Netzwerk.</translation>
+    </message>
+    <message>
+        <source>The connection to %1 was lost: %2</source>
+        <translation>Die Verbindung zu %1 ist abgebrochen: %2</translation>
+    </message>
+    <message>
+        <source>The certificate of %1 could not be verified and was not trusted, so nothing was sent. Check the server&apos;s name on the Settings page.</source>
+        <translation>Das Zertifikat von %1 konnte nicht überprüft werden und wurde nicht als vertrauenswürdig angenommen, daher wurde nichts gesendet. Prüfen Sie den Namen des Servers auf der Seite Einstellungen.</translation>
+    </message>
+    <message>
+        <source>%1 refused the log-in (%2). Check the account name and password on the Settings page.</source>
+        <translation>%1 hat die Anmeldung verweigert (%2). Prüfen Sie Benutzernamen und Passwort auf der Seite Einstellungen.</translation>
+    </message>
+    <message>
+        <source>The password was not sent: %1 offers no encryption.</source>
+        <translation>Das Passwort wurde nicht gesendet: %1 bietet keine Verschlüsselung an.</translation>
+    </message>
+    <message>
+        <source>%1 refused: %2</source>
+        <translation>%1 hat abgelehnt: %2</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved.
+
+%1</source>
+        <translation>Die Einstellungen konnten nicht gespeichert werden.
+
+%1</translation>
+    </message>
+    <message>
+        <source>Saving attachments…</source>
+        <translation>Anhänge werden gespeichert…</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message numerus="yes">
+        <source>Saved %n attachment(s) to %1</source>
+        <translation>
+            <numerusform>%n Anhang in %1 gespeichert</numerusform>
+            <numerusform>%n Anhänge in %1 gespeichert</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Always mark mail from this sender</source>
+        <translation>E-Mails von diesem Absender immer markieren</translation>
+    </message>
+    <message>
+        <source>Always mark mail from this domain</source>
+        <translation>E-Mails von dieser Domain immer markieren</translation>
+    </message>
+    <message>
+        <source>Never mark mail from this sender</source>
+        <translation>E-Mails von diesem Absender nie markieren</translation>
+    </message>
+    <message>
+        <source>Mark every message from this sender</source>
+        <translation>Alle Nachrichten von diesem Absender markieren</translation>
+    </message>
+    <message>
+        <source>Mark every message the server judged spam</source>
+        <translation>Alle Nachrichten markieren, die der Server als Spam eingestuft hat</translation>
+    </message>
+    <message>
+        <source>The rule holds until Quillbox ends, but could not be kept: %1</source>
+        <translation>Die Regel gilt, bis Quillbox beendet wird, konnte aber nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>Nothing more to mark</source>
+        <translation>Nichts mehr zu markieren</translation>
+    </message>
+    <message numerus="yes">
+        <source>Marking %n message(s)</source>
+        <translation>
+            <numerusform>%n Nachricht wird markiert</numerusform>
+            <numerusform>%n Nachrichten werden markiert</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The choice holds until Quillbox ends, but could not be kept: %1</source>
+        <translation>Die Einstellung gilt, bis Quillbox beendet wird, konnte aber nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>Marked %1 by rule: %2 from blocked senders, %3 judged spam by the server</source>
+        <translation>%1 durch Regeln markiert: %2 von gesperrten Absendern, %3 vom Server als Spam eingestuft</translation>
+    </message>
+    <message>
+        <source>The account the Settings page shows and Connect uses</source>
+        <translation>Das Konto, das auf der Seite Einstellungen gezeigt und beim Verbinden verwendet wird</translation>
+    </message>
+    <message>
+        <source>&amp;Account:</source>
+        <translation>&amp;Konto:</translation>
+    </message>
+    <message>
+        <source>Ne&amp;w</source>
+        <translation>&amp;Neu</translation>
+    </message>
+    <message>
+        <source>Adds an account, to fill in here</source>
+        <translation>Legt ein neues Konto an, das hier ausgefüllt wird</translation>
+    </message>
+    <message>
+        <source>Re&amp;move</source>
+        <translation>Lösc&amp;hen</translation>
+    </message>
+    <message>
+        <source>Removes the account shown, with its remembered password</source>
+        <translation>Entfernt das gezeigte Konto samt seinem gespeicherten Passwort</translation>
+    </message>
+    <message>
+        <source>C&amp;heck for new mail every</source>
+        <translation>&amp;Auf neue E-Mails prüfen alle</translation>
+    </message>
+    <message>
+        <source>Checks this account for new mail in the background and tells of it</source>
+        <translation>Prüft dieses Konto im Hintergrund auf neue E-Mails und meldet sie</translation>
+    </message>
+    <message>
+        <source>Minutes between two checks</source>
+        <translation>Minuten zwischen zwei Prüfungen</translation>
+    </message>
+    <message>
+        <source>minutes</source>
+        <translation>Minuten</translation>
+    </message>
+    <message>
+        <source>Check &amp;now</source>
+        <translation>&amp;Jetzt prüfen</translation>
+    </message>
+    <message>
+        <source>Checks every watched account at once</source>
+        <translation>Prüft sofort alle überwachten Konten</translation>
+    </message>
+    <message>
+        <source>The settings on the Settings page have changed and are not saved.
+
+Save them?</source>
+        <translation>Die Einstellungen auf der Seite Einstellungen wurden geändert und sind nicht gespeichert.
+
+Speichern?</translation>
+    </message>
+    <message>
+        <source>Remove the account %1? Its remembered password, the certificates trusted for it and its rules are forgotten. Nothing on the server changes.</source>
+        <translation>Das Konto %1 entfernen? Sein gespeichertes Passwort, die dafür als vertrauenswürdig angenommenen Zertifikate und seine Regeln werden vergessen. Auf dem Server ändert sich nichts.</translation>
+    </message>
+    <message>
+        <source>Removed the account %1</source>
+        <translation>Konto %1 entfernt</translation>
     </message>
 </context>
 <context>
