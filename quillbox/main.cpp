@@ -20,7 +20,6 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     translations.install();
-    QApplication::setApplicationDisplayName(QLatin1String(VersionRecord::ProductName));
     // The desktop entry and the icon installed with the program; the icon built in where the theme
     // has none (a program run from the build folder).
     QApplication::setDesktopFileName(QStringLiteral("org.quillbox.Quillbox"));
