@@ -159,6 +159,10 @@ int main(int argc, char *argv[])
                  .arg(expected)
                  .arg(log->toPlainText()));
     const qint64 peakAfterListing = peakKilobytes();
+    // The unique ids come after the last header; a double-click before they are in is not taken.
+    if (!waitUntil(&quillbox.mailbox(), &Mailbox::idle, [&] { return !quillbox.mailbox().isBusy(); }, connect,
+                   listingCheckMs))
+        fail(QStringLiteral("the listing did not end; status log: %1").arg(log->toPlainText()));
 
     // Select the big message as a person would, then time the double-click alone.
     const QModelIndex big = list->model()->index(expected - 1, 0);
