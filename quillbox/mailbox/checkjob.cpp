@@ -104,6 +104,8 @@ void CheckJob::onIds(const Pop3Reply &reply)
     const UniqueIds ids = pop3::uniqueIdsOf(reply);
     first = before.kind != SeenMessages::Kind::UniqueIds;
     const QSet<QByteArray> seen(before.seen.cbegin(), before.seen.cend());
+    // Every message announced stays in the list while it is on the server: thousands, in time.
+    const QSet<QByteArray> announced(before.announced.cbegin(), before.announced.cend());
     now.kind = SeenMessages::Kind::UniqueIds;
     QList<qint32> fresh;
     QList<QByteArray> freshIds;
@@ -113,7 +115,7 @@ void CheckJob::onIds(const Pop3Reply &reply)
             continue;
         const QByteArray &id = ids.byNumber[number];
         now.seen << id;
-        if (before.announced.contains(id))
+        if (announced.contains(id))
             now.announced << id;
         else if (!first && !seen.contains(id)) {
             fresh << number;
