@@ -900,8 +900,12 @@ Speichern und mit ihnen verbinden? Nein verbindet mit den gespeicherten Einstell
         <source>Quillbox goes on checking for new mail in the tray. Choose Quit from its menu to end it.</source>
         <translation>Quillbox prüft im Infobereich weiter auf neue E-Mails. Zum Beenden wählen Sie &quot;Beenden&quot; im Menü des Symbols.</translation>
     </message>
+    <message>
+        <source>1 message on %1</source>
+        <translation>1 Nachricht auf %1</translation>
+    </message>
     <message numerus="yes">
-        <source>%n message(s) on %1</source>
+        <source>%n messages on %1</source>
         <translation>
             <numerusform>%n Nachricht auf %1</numerusform>
             <numerusform>%n Nachrichten auf %1</numerusform>
@@ -1005,8 +1009,12 @@ Speichern und mit ihnen verbinden? Nein verbindet mit den gespeicherten Einstell
         <source>Nothing more to mark</source>
         <translation>Nichts mehr zu markieren</translation>
     </message>
+    <message>
+        <source>Marking 1 message</source>
+        <translation>1 Nachricht wird markiert</translation>
+    </message>
     <message numerus="yes">
-        <source>Marking %n message(s)</source>
+        <source>Marking %n messages</source>
         <translation>
             <numerusform>%n Nachricht wird markiert</numerusform>
             <numerusform>%n Nachrichten werden markiert</numerusform>

@@ -56,10 +56,11 @@ void frmQuillbox::onOpened(Mailbox::Opened opened)
     const QString marked = std::exchange(markedByRule, {});
     switch (opened) {
     case Mailbox::Opened::Listed:
-        if (marked.isEmpty())
-            statusLine->showDone(tr("%n message(s) on %1", nullptr, mailbox.messages().size() - 1).arg(serverKey(mod.Server)));
-        else
+        if (const int count = int(mailbox.messages().size() - 1); !marked.isEmpty())
             statusLine->showDone(marked);
+        else
+            statusLine->showDone((count == 1 ? tr("1 message on %1") : tr("%n messages on %1", nullptr, count))
+                                     .arg(serverKey(mod.Server)));
         chooseFirstMessage();
         if (!messagesToChoose.isEmpty())
             chooseMessages(std::exchange(messagesToChoose, {}));

@@ -109,7 +109,8 @@ void frmQuillbox::markWhere(const std::function<bool(const MessageEntry &)> &wan
         return;
     }
     if (mailbox.markForDeletion(chosen))
-        statusLine->showActivity(tr("Marking %n message(s)", nullptr, int(chosen.size())));
+        statusLine->showActivity(chosen.size() == 1 ? tr("Marking 1 message")
+                                                    : tr("Marking %n messages", nullptr, int(chosen.size())));
 }
 
 void frmQuillbox::cmdRules_Click()
