@@ -74,8 +74,6 @@ void MailWatcher::setAccounts(const QList<Account> &list)
         if (fresh) {
             watched = std::make_unique<Watched>();
             watched->timer.setSingleShot(true);
-            // A check a second late costs nothing, and lets the system wake less often.
-            watched->timer.setTimerType(Qt::VeryCoarseTimer);
             connect(&watched->timer, &QTimer::timeout, this, [this, key = account.key] { start(key); });
         }
         const bool loginChanged = fresh || !sameLogin(watched->account.login, account.login);
@@ -87,7 +85,10 @@ void MailWatcher::setAccounts(const QList<Account> &list)
                 watched->check->deleteLater();
             watched->check = nullptr;
             watched->paused = false;
-            watched->timer.start(0);   // once the caller is done
+            // Once the caller is done, and no later: a very coarse timer would wait for the next
+            // whole second.
+            watched->timer.setTimerType(Qt::PreciseTimer);
+            watched->timer.start(0);
         } else if (intervalChanged && !watched->check && !watched->paused) {
             schedule(*watched);
         }
@@ -198,5 +199,7 @@ void MailWatcher::finished(const QString &key, Check *check)
 
 void MailWatcher::schedule(Watched &watched)
 {
+    // A check a second late costs nothing, and lets the system wake less often.
+    watched.timer.setTimerType(Qt::VeryCoarseTimer);
     watched.timer.start(std::chrono::duration_cast<std::chrono::milliseconds>(minute * watched.account.minutes));
 }
