@@ -56,11 +56,13 @@ void frmQuillbox::onOpened(Mailbox::Opened opened)
     const QString marked = std::exchange(markedByRule, {});
     switch (opened) {
     case Mailbox::Opened::Listed:
-        if (const int count = int(mailbox.messages().size() - 1); !marked.isEmpty())
+        if (!marked.isEmpty()) {
             statusLine->showDone(marked);
-        else
+        } else {
+            const int count = int(mailbox.messages().size() - 1);
             statusLine->showDone((count == 1 ? tr("1 message on %1") : tr("%n messages on %1", nullptr, count))
                                      .arg(serverKey(mod.Server)));
+        }
         chooseFirstMessage();
         if (!messagesToChoose.isEmpty())
             chooseMessages(std::exchange(messagesToChoose, {}));
