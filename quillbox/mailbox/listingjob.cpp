@@ -62,7 +62,7 @@ void ListingJob::askForHeaders()
         ++answersAwaited;
         ask(pop3::uidl(), OnRefusal::keepAsAnswer(), [this](const Pop3Reply &reply) {
             --answersAwaited;
-            table.takeUniqueIds(pop3::uniqueIdsOf(reply));
+            table.takeUniqueIds(reply.ok() ? reply.bytes : QByteArray());
             finishWhenComplete();
         });
     }

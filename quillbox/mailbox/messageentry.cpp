@@ -18,7 +18,6 @@ void MessageEntry::setFields(const QString &from, const QString &subject, const 
                              const QString &address)
 {
     constexpr qsizetype room = std::numeric_limits<quint16>::max() / 4;
-    const QByteArray id = uniqueId();
     fields = bounded(from, room);
     fromEnd = quint16(fields.size());
     fields += bounded(subject, room);
@@ -26,14 +25,5 @@ void MessageEntry::setFields(const QString &from, const QString &subject, const 
     fields += bounded(date, room);
     dateEnd = quint16(fields.size());
     fields += bounded(address, room);
-    addressEnd = quint16(fields.size());
-    fields += id;
-    fields.squeeze();
-}
-
-void MessageEntry::setUniqueId(QByteArrayView id)
-{
-    fields.truncate(addressEnd);
-    fields += id;
     fields.squeeze();
 }

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 // What Quillbox keeps of one message on the server. Entry n of the table is message number n;
 // entry 0 is never used. A listing of a large mailbox is kept whole, so an entry is small: the
-// header's three fields, the sender's address and the unique id share one UTF-8 text, and what only
+// header's three fields and the sender's address share one UTF-8 text, and what only
 // a few messages have (a body, a refusal, fields as sent that read differently) takes no room while
 // it is empty.
 struct MessageEntry {
@@ -16,11 +15,8 @@ struct MessageEntry {
     QString Subject() const { return QString::fromUtf8(fields.sliced(fromEnd, subjectEnd - fromEnd)); }
     QString Date() const { return QString::fromUtf8(fields.sliced(subjectEnd, dateEnd - subjectEnd)); }
     // The sender's real address, read from From; empty when it names none that can be read.
-    QString senderAddress() const { return QString::fromUtf8(fields.sliced(dateEnd, addressEnd - dateEnd)); }
-    // The id the server gave the message on the connection that listed it ("UIDL"); empty for none.
-    QByteArray uniqueId() const { return fields.sliced(addressEnd); }
+    QString senderAddress() const { return QString::fromUtf8(fields.sliced(dateEnd)); }
     void setFields(const QString &from, const QString &subject, const QString &date, const QString &address = {});
-    void setUniqueId(QByteArrayView id);
 
     qint32 Bytes = 0;           // the size the server gives
     QString Body;               // the reply to RETR as received, or its refusal
@@ -41,9 +37,8 @@ struct MessageEntry {
     QByteArray Held;            // the message as the server holds it, once asked for and not exact in Body
 
 private:
-    QByteArray fields;          // From, Subject, Date, the address and the unique id, one after the other
+    QByteArray fields;          // From, Subject, Date and the address, one after the other
     quint16 fromEnd = 0;
     quint16 subjectEnd = 0;
     quint16 dateEnd = 0;
-    quint16 addressEnd = 0;
 };

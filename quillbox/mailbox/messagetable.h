@@ -50,8 +50,11 @@ public:
     void suspect(qint32 n, Suspicion why) { suspicions.insert(n, std::move(why)); }
     Suspicion suspicionOf(qint32 n) const { return suspicions.value(n); }
 
-    // The unique ids the server gave on the connection that listed the table.
-    void takeUniqueIds(const UniqueIds &ids);
+    // The unique ids the server gave on the connection that listed the table: its reply to UIDL,
+    // status line to closing line (empty for a refusal), read as forEachUniqueId reads it.
+    void takeUniqueIds(const QByteArray &uidlReply);
+    // The id the server gave message n on that connection; empty for none.
+    QByteArray uniqueIdOf(qint32 n) const;
     // Whether message n's id finds it again beyond doubt, and why not.
     UniqueIds::Doubt doubtAbout(qint32 n) const;
 
@@ -63,6 +66,10 @@ signals:
 
 private:
     QVector<MessageEntry> rows{1};
+    // The reply to UIDL as it came, never changed, and each message's id as a view into it, by
+    // number: a large mailbox's ids cost no allocation each, and no entry grows to take its id.
+    QByteArray uidlReply;
+    QList<QByteArrayView> uniqueIds;
     QSet<QByteArray> repeatedIds;   // given to more than one message
     QHash<qint32, Suspicion> suspicions;
 };
