@@ -6,9 +6,9 @@
 
 // What Quillbox keeps of one message on the server. Entry n of the table is message number n;
 // entry 0 is never used. A listing of a large mailbox is kept whole, so an entry is small: the
-// header's three fields and the sender's address share one UTF-8 text, and what only
-// a few messages have (a body, a refusal, fields as sent that read differently) takes no room while
-// it is empty.
+// header's three fields and the sender's address share one UTF-8 text, what only a few messages
+// have (a refusal, fields as sent that read differently) takes no room while it is empty, and the
+// table keeps the bodies apart.
 struct MessageEntry {
     // The header's fields, decoded, each as one line.
     QString From() const { return QString::fromUtf8(fields.first(fromEnd)); }
@@ -19,10 +19,6 @@ struct MessageEntry {
     void setFields(const QString &from, const QString &subject, const QString &date, const QString &address = {});
 
     qint32 Bytes = 0;           // the size the server gives
-    QString Body;               // the reply to RETR as received, or its refusal
-    bool Retrieved = false;
-    bool BodyExact = true;      // Body was all UTF-8, so it gives back the bytes the server sent
-    bool BodyRefused = false;   // Body is the server's refusal of RETR, no message
     bool Deleted = false;       // marked for deletion: the server deletes it when it takes QUIT
     bool HasSubject = false;    // the header has a Subject line
     bool FieldsCut = false;     // a field was longer than is kept of it
@@ -34,7 +30,6 @@ struct MessageEntry {
 
     QString HeaderRefused;      // the server's refusal of the header, when it refused it
     QStringList FieldsAsSent;   // "From: ..." and the others as received, when they read differently decoded
-    QByteArray Held;            // the message as the server holds it, once asked for and not exact in Body
 
 private:
     QByteArray fields;          // From, Subject, Date and the address, one after the other

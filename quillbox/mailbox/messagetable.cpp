@@ -26,6 +26,7 @@ void MessageTable::clear()
     uniqueIds.clear();
     repeatedIds.clear();
     suspicions.clear();
+    retrievedMessages.clear();
     emit cleared();
 }
 

@@ -50,6 +50,20 @@ public:
     void suspect(qint32 n, Suspicion why) { suspicions.insert(n, std::move(why)); }
     Suspicion suspicionOf(qint32 n) const { return suspicions.value(n); }
 
+    // What RETR brought for a message. Kept apart from the entries: few of a large mailbox's
+    // messages are retrieved, and room for a body in every entry would cost every message.
+    struct RetrievedMessage {
+        QString Body;               // the reply to RETR as received, or its refusal
+        bool BodyExact = true;      // Body was all UTF-8, so it gives back the bytes the server sent
+        bool BodyRefused = false;   // Body is the server's refusal of RETR, no message
+        QByteArray Held;            // the message as the server holds it, once asked for and not exact in Body
+    };
+    bool isRetrieved(qint32 n) const { return retrievedMessages.contains(n); }
+    // Message n as retrieved; empty while it is not.
+    RetrievedMessage retrieved(qint32 n) const { return retrievedMessages.value(n); }
+    // For a change that is then told with changed(); message n is retrieved from now on.
+    RetrievedMessage &editRetrieved(qint32 n) { return retrievedMessages[n]; }
+
     // The unique ids the server gave on the connection that listed the table: its reply to UIDL,
     // status line to closing line (empty for a refusal), read as forEachUniqueId reads it.
     void takeUniqueIds(const QByteArray &uidlReply);
@@ -72,4 +86,5 @@ private:
     QList<QByteArrayView> uniqueIds;
     QSet<QByteArray> repeatedIds;   // given to more than one message
     QHash<qint32, Suspicion> suspicions;
+    QHash<qint32, RetrievedMessage> retrievedMessages;
 };

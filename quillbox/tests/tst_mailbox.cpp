@@ -165,7 +165,7 @@ private slots:
         QVERIFY(second.HasSubject);
         QVERIFY(second.HeaderRefused.isEmpty());
         QVERIFY(second.FieldsAsSent.isEmpty());   // as sent they read the same
-        QVERIFY(!second.Retrieved);
+        QVERIFY(!s.mailbox.table().isRetrieved(2));
         QCOMPARE(s.entry(3).Bytes, 1003);
         QCOMPARE(s.log, u"+OK POP3 server ready\r\n+OK\r\n+OK Logged in.\r\n+OK 3 3000\r\n"_s);
 
@@ -732,10 +732,11 @@ private slots:
         QCOMPARE(s.entries(), listed);
         QCOMPARE(s.state() == Mailbox::State::Ready, stillConnected);
         // What is kept of a header is no larger than the cap, and a failed body is not kept at all.
-        for (const MessageEntry &entry : s.mailbox.messages()) {
+        for (qint32 n = 0; n <= s.entries(); ++n) {
+            const MessageEntry &entry = s.entry(n);
             QVERIFY(entry.From().size() + entry.Subject().size() + entry.Date().size() <= Pop3Session::MultilineCap);
-            QVERIFY(!entry.Retrieved);
-            QVERIFY(entry.Body.isEmpty());
+            QVERIFY(!s.mailbox.table().isRetrieved(n));
+            QVERIFY(s.mailbox.table().retrieved(n).Body.isEmpty());
         }
         if (kind == Hostile::OversizedHeader)
             QCOMPARE(s.entry(1).Subject(), u" Big header"_s);
@@ -1051,8 +1052,8 @@ private slots:
         }
         // A body is kept only when it came in whole.
         if (wait == Wait::Body) {
-            QCOMPARE(s.entry(1).Retrieved, replyWithinGrace);
-            QCOMPARE(s.entry(1).Body.size(), replyWithinGrace ? bodyStart.size() + bodyEnd.size() : 0);
+            QCOMPARE(s.mailbox.table().isRetrieved(1), replyWithinGrace);
+            QCOMPARE(s.mailbox.table().retrieved(1).Body.size(), replyWithinGrace ? bodyStart.size() + bodyEnd.size() : 0);
         }
     }
 
