@@ -2,13 +2,12 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 // What Quillbox keeps of one message on the server. Entry n of the table is message number n;
 // entry 0 is never used. A listing of a large mailbox is kept whole, so an entry is small: the
-// header's three fields and the sender's address share one UTF-8 text, what only a few messages
-// have (a refusal, fields as sent that read differently) takes no room while it is empty, and the
-// table keeps the bodies apart.
+// header's three fields and the sender's address share one UTF-8 text, and what only a few
+// messages have (a body, a refused header, fields as sent that read differently) the table keeps
+// apart.
 struct MessageEntry {
     // The header's fields, decoded, each as one line.
     QString From() const { return QString::fromUtf8(fields.first(fromEnd)); }
@@ -28,12 +27,10 @@ struct MessageEntry {
     bool FailedCheck = false;
     bool SenderInDisguise = false;
 
-    QString HeaderRefused;      // the server's refusal of the header, when it refused it
-    QStringList FieldsAsSent;   // "From: ..." and the others as received, when they read differently decoded
-
 private:
-    QByteArray fields;          // From, Subject, Date and the address, one after the other
+    // Where From, Subject and Date end in the text; the address runs to its end.
     quint16 fromEnd = 0;
     quint16 subjectEnd = 0;
     quint16 dateEnd = 0;
+    QByteArray fields;          // From, Subject, Date and the address, one after the other
 };

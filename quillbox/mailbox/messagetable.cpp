@@ -26,6 +26,8 @@ void MessageTable::clear()
     uniqueIds.clear();
     repeatedIds.clear();
     suspicions.clear();
+    headerRefusals.clear();
+    fieldsAsSent.clear();
     retrievedMessages.clear();
     emit cleared();
 }

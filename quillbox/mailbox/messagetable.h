@@ -4,7 +4,9 @@
 #include "text/replyfields.h"
 #include "text/spamverdict.h"
 
+#include <QHash>
 #include <QObject>
+#include <QStringList>
 #include <QVector>
 
 // The messages of the mailbox as the last connection listed them, kept from one Connect to the
@@ -50,6 +52,14 @@ public:
     void suspect(qint32 n, Suspicion why) { suspicions.insert(n, std::move(why)); }
     Suspicion suspicionOf(qint32 n) const { return suspicions.value(n); }
 
+    // What a few headers come with, kept beside their entries: the server's refusal of the header
+    // (a status line, never empty), and the fields as they were sent ("Subject: =?UTF-8?...")
+    // where they read differently decoded.
+    void keepHeaderRefusal(qint32 n, const QString &statusLine) { headerRefusals.insert(n, statusLine); }
+    QString headerRefusalOf(qint32 n) const { return headerRefusals.value(n); }
+    void keepFieldsAsSent(qint32 n, const QStringList &fields) { fieldsAsSent.insert(n, fields); }
+    QStringList fieldsAsSentOf(qint32 n) const { return fieldsAsSent.value(n); }
+
     // What RETR brought for a message. Kept apart from the entries: few of a large mailbox's
     // messages are retrieved, and room for a body in every entry would cost every message.
     struct RetrievedMessage {
@@ -86,5 +96,7 @@ private:
     QList<QByteArrayView> uniqueIds;
     QSet<QByteArray> repeatedIds;   // given to more than one message
     QHash<qint32, Suspicion> suspicions;
+    QHash<qint32, QString> headerRefusals;
+    QHash<qint32, QStringList> fieldsAsSent;
     QHash<qint32, RetrievedMessage> retrievedMessages;
 };
