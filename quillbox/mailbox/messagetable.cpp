@@ -23,7 +23,7 @@ void MessageTable::clear()
 {
     rows = QVector<MessageEntry>(1);
     uidlReply.clear();
-    uniqueIds.clear();
+    idsByNumber.clear();
     repeatedIds.clear();
     suspicions.clear();
     headerRefusals.clear();
@@ -52,12 +52,12 @@ QString MessageTable::describe(const QList<qint32> &messages) const
 void MessageTable::takeUniqueIds(const QByteArray &reply)
 {
     uidlReply = reply;
-    uniqueIds = QList<QByteArrayView>(rows.size());
+    idsByNumber = QList<QByteArrayView>(rows.size());
     QList<QByteArrayView> given;
     given.reserve(rows.size());
     forEachUniqueId(uidlReply, [this, &given](qint32 n, QByteArrayView id) {
         if (contains(n))
-            uniqueIds[n] = id;
+            idsByNumber[n] = id;
         given << id;
     });
     repeatedIds = repeatedAmong(std::move(given));
@@ -65,7 +65,7 @@ void MessageTable::takeUniqueIds(const QByteArray &reply)
 
 QByteArray MessageTable::uniqueIdOf(qint32 n) const
 {
-    return n >= 0 && n < uniqueIds.size() ? uniqueIds[n].toByteArray() : QByteArray();
+    return n >= 0 && n < idsByNumber.size() ? idsByNumber[n].toByteArray() : QByteArray();
 }
 
 UniqueIds::Doubt MessageTable::doubtAbout(qint32 n) const

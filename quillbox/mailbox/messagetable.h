@@ -93,7 +93,7 @@ private:
     // The reply to UIDL as it came, never changed, and each message's id as a view into it, by
     // number: a large mailbox's ids cost no allocation each, and no entry grows to take its id.
     QByteArray uidlReply;
-    QList<QByteArrayView> uniqueIds;
+    QList<QByteArrayView> idsByNumber;
     QSet<QByteArray> repeatedIds;   // given to more than one message
     QHash<qint32, Suspicion> suspicions;
     QHash<qint32, QString> headerRefusals;
