@@ -12,7 +12,7 @@ FetchHeldJob::FetchHeldJob(Connection &connection, MessageTable &table, qint32 m
 
 void FetchHeldJob::start()
 {
-    if (table.at(message).Retrieved) {
+    if (table.isRetrieved(message)) {
         asBytesWhenNeeded();
         return;
     }
@@ -28,8 +28,8 @@ void FetchHeldJob::start()
 
 void FetchHeldJob::asBytesWhenNeeded()
 {
-    const MessageEntry &entry = table.at(message);
-    if (entry.BodyRefused || entry.BodyExact || !entry.Held.isEmpty()) {
+    const MessageTable::RetrievedMessage retrieved = table.retrieved(message);
+    if (retrieved.BodyRefused || retrieved.BodyExact || !retrieved.Held.isEmpty()) {
         finish(Result::Done);
         return;
     }

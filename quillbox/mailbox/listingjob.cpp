@@ -62,7 +62,7 @@ void ListingJob::askForHeaders()
         ++answersAwaited;
         ask(pop3::uidl(), OnRefusal::keepAsAnswer(), [this](const Pop3Reply &reply) {
             --answersAwaited;
-            table.takeUniqueIds(pop3::uniqueIdsOf(reply));
+            table.takeUniqueIds(reply.ok() ? reply.bytes : QByteArray());
             finishWhenComplete();
         });
     }
@@ -86,7 +86,7 @@ void ListingJob::onHeader(qint32 n, const Pop3Reply &reply)
     if (reply.ok())
         why = {serverVerdict(reply.bytes), header.sender.spoofedAddress};
     table.append([&](MessageEntry &entry) {
-        readHeader(reply, header, entry);
+        readHeader(n, reply, header, entry);
         entry.Bytes = sizes ? sizes->value(n, 0) : reply.size.value_or(0);
         entry.JudgedSpam = why.verdict.judgedSpam;
         entry.FailedCheck = !why.verdict.failedChecks.isEmpty();
@@ -138,22 +138,25 @@ void ListingJob::finishWhenComplete()
         finish(Result::Done);
 }
 
-// The entry's fields from a reply to "TOP"; a refused header keeps the server's refusal.
-void ListingJob::readHeader(const Pop3Reply &reply, const MessageHeader &header, MessageEntry &entry)
+// Message n's entry from a reply to "TOP"; a refused header keeps the server's refusal.
+void ListingJob::readHeader(qint32 n, const Pop3Reply &reply, const MessageHeader &header, MessageEntry &entry)
 {
     if (!reply.ok()) {
-        entry.HeaderRefused = reply.statusLine;
+        table.keepHeaderRefusal(n, reply.statusLine);
         return;
     }
     entry.setFields(header.from.shown, header.subject.shown, header.date.shown, header.sender.address);
     entry.HasSubject = header.subject.present;
     entry.FieldsCut = header.from.cut || header.subject.cut || header.date.cut;
     // As sent only where that reads differently from the decoded field.
-    const auto addAsSent = [&entry](QLatin1StringView name, const HeaderField &field) {
+    QStringList asSent;
+    const auto addAsSent = [&asSent](QLatin1StringView name, const HeaderField &field) {
         if (field.present && field.raw != field.shown)
-            entry.FieldsAsSent << name + field.raw;
+            asSent << name + field.raw;
     };
     addAsSent(QLatin1StringView("From:"), header.from);
     addAsSent(QLatin1StringView("Subject:"), header.subject);
     addAsSent(QLatin1StringView("Date:"), header.date);
+    if (!asSent.isEmpty())
+        table.keepFieldsAsSent(n, asSent);
 }

@@ -50,7 +50,7 @@ private:
     void onHeader(qint32 n, const Pop3Reply &reply);
     void onSizes(const Pop3Reply &reply);
     void finishWhenComplete();
-    void readHeader(const Pop3Reply &reply, const MessageHeader &header, MessageEntry &entry);
+    void readHeader(qint32 n, const Pop3Reply &reply, const MessageHeader &header, MessageEntry &entry);
 
     MessageTable &table;
     bool countAsked = false;

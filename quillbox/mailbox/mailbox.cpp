@@ -108,15 +108,15 @@ bool Mailbox::anyMarked() const
 
 std::optional<QByteArray> Mailbox::heldMessage(qint32 n) const
 {
-    if (!messageTable->contains(n))
+    if (!messageTable->isRetrieved(n))
         return std::nullopt;
-    const MessageEntry &entry = messageTable->at(n);
-    if (!entry.Retrieved || entry.BodyRefused)
+    const MessageTable::RetrievedMessage retrieved = messageTable->retrieved(n);
+    if (retrieved.BodyRefused)
         return std::nullopt;
-    if (entry.BodyExact)
-        return storedMessage(entry.Body.toUtf8());
-    if (!entry.Held.isEmpty())
-        return entry.Held;
+    if (retrieved.BodyExact)
+        return storedMessage(retrieved.Body.toUtf8());
+    if (!retrieved.Held.isEmpty())
+        return retrieved.Held;
     return std::nullopt;
 }
 
@@ -139,7 +139,7 @@ MailboxJob *Mailbox::open(const modQuillbox &account)
 
 MailboxJob *Mailbox::retrieve(qint32 n)
 {
-    if (!messageTable->contains(n) || messageTable->at(n).Retrieved || !isReady())
+    if (!messageTable->contains(n) || messageTable->isRetrieved(n) || !isReady())
         return nullptr;
     auto *job = new RetrieveJob(*connection, *messageTable, n, pop3::Body::AsText, this);
     connect(job, &RetrieveJob::progress, this, &Mailbox::bodyProgress);

@@ -28,7 +28,7 @@ void MarkJob::onReply(qint32 message, const Pop3Reply &reply)
     --awaited;
     if (reply.ok()) {
         table.edit(message).Deleted = true;
-        marks.taken({message, table.at(message).uniqueId(), table.doubtAbout(message)});
+        marks.taken({message, table.uniqueIdOf(message), table.doubtAbout(message)});
         table.changed(message);
     } else if (!refusal) {
         refusal = reply;

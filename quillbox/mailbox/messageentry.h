@@ -1,32 +1,23 @@
 #pragma once
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
-#include <QStringList>
 
 // What Quillbox keeps of one message on the server. Entry n of the table is message number n;
 // entry 0 is never used. A listing of a large mailbox is kept whole, so an entry is small: the
-// header's three fields, the sender's address and the unique id share one UTF-8 text, and what only
-// a few messages have (a body, a refusal, fields as sent that read differently) takes no room while
-// it is empty.
+// header's three fields and the sender's address share one UTF-8 text, and what only a few
+// messages have (a body, a refused header, fields as sent that read differently) the table keeps
+// apart.
 struct MessageEntry {
     // The header's fields, decoded, each as one line.
     QString From() const { return QString::fromUtf8(fields.first(fromEnd)); }
     QString Subject() const { return QString::fromUtf8(fields.sliced(fromEnd, subjectEnd - fromEnd)); }
     QString Date() const { return QString::fromUtf8(fields.sliced(subjectEnd, dateEnd - subjectEnd)); }
     // The sender's real address, read from From; empty when it names none that can be read.
-    QString senderAddress() const { return QString::fromUtf8(fields.sliced(dateEnd, addressEnd - dateEnd)); }
-    // The id the server gave the message on the connection that listed it ("UIDL"); empty for none.
-    QByteArray uniqueId() const { return fields.sliced(addressEnd); }
+    QString senderAddress() const { return QString::fromUtf8(fields.sliced(dateEnd)); }
     void setFields(const QString &from, const QString &subject, const QString &date, const QString &address = {});
-    void setUniqueId(QByteArrayView id);
 
     qint32 Bytes = 0;           // the size the server gives
-    QString Body;               // the reply to RETR as received, or its refusal
-    bool Retrieved = false;
-    bool BodyExact = true;      // Body was all UTF-8, so it gives back the bytes the server sent
-    bool BodyRefused = false;   // Body is the server's refusal of RETR, no message
     bool Deleted = false;       // marked for deletion: the server deletes it when it takes QUIT
     bool HasSubject = false;    // the header has a Subject line
     bool FieldsCut = false;     // a field was longer than is kept of it
@@ -36,14 +27,10 @@ struct MessageEntry {
     bool FailedCheck = false;
     bool SenderInDisguise = false;
 
-    QString HeaderRefused;      // the server's refusal of the header, when it refused it
-    QStringList FieldsAsSent;   // "From: ..." and the others as received, when they read differently decoded
-    QByteArray Held;            // the message as the server holds it, once asked for and not exact in Body
-
 private:
-    QByteArray fields;          // From, Subject, Date, the address and the unique id, one after the other
+    // Where From, Subject and Date end in the text; the address runs to its end.
     quint16 fromEnd = 0;
     quint16 subjectEnd = 0;
     quint16 dateEnd = 0;
-    quint16 addressEnd = 0;
+    QByteArray fields;          // From, Subject, Date and the address, one after the other
 };

@@ -22,8 +22,13 @@ QList<qint32> MessageTable::marked() const
 void MessageTable::clear()
 {
     rows = QVector<MessageEntry>(1);
+    uidlReply.clear();
+    idsByNumber.clear();
     repeatedIds.clear();
     suspicions.clear();
+    headerRefusals.clear();
+    fieldsAsSent.clear();
+    retrievedMessages.clear();
     emit cleared();
 }
 
@@ -44,16 +49,28 @@ QString MessageTable::describe(const QList<qint32> &messages) const
     return described.join(QLatin1StringView(", "));
 }
 
-void MessageTable::takeUniqueIds(const UniqueIds &ids)
+void MessageTable::takeUniqueIds(const QByteArray &reply)
 {
-    for (qint32 n = 1; n < rows.size(); ++n)
-        rows[n].setUniqueId(ids.byNumber.value(n));
-    repeatedIds = ids.repeated;
+    uidlReply = reply;
+    idsByNumber = QList<QByteArrayView>(rows.size());
+    QList<QByteArrayView> given;
+    given.reserve(rows.size());
+    forEachUniqueId(uidlReply, [this, &given](qint32 n, QByteArrayView id) {
+        if (contains(n))
+            idsByNumber[n] = id;
+        given << id;
+    });
+    repeatedIds = repeatedAmong(std::move(given));
+}
+
+QByteArray MessageTable::uniqueIdOf(qint32 n) const
+{
+    return n >= 0 && n < idsByNumber.size() ? idsByNumber[n].toByteArray() : QByteArray();
 }
 
 UniqueIds::Doubt MessageTable::doubtAbout(qint32 n) const
 {
-    const QByteArray id = rows[n].uniqueId();
+    const QByteArray id = uniqueIdOf(n);
     if (id.isEmpty())
         return UniqueIds::Doubt::Missing;
     if (!isWellFormedUniqueId(id))

@@ -4,7 +4,9 @@
 #include "text/replyfields.h"
 #include "text/spamverdict.h"
 
+#include <QHash>
 #include <QObject>
+#include <QStringList>
 #include <QVector>
 
 // The messages of the mailbox as the last connection listed them, kept from one Connect to the
@@ -50,8 +52,33 @@ public:
     void suspect(qint32 n, Suspicion why) { suspicions.insert(n, std::move(why)); }
     Suspicion suspicionOf(qint32 n) const { return suspicions.value(n); }
 
-    // The unique ids the server gave on the connection that listed the table.
-    void takeUniqueIds(const UniqueIds &ids);
+    // What a few headers come with, kept beside their entries: the server's refusal of the header
+    // (a status line, never empty), and the fields as they were sent ("Subject: =?UTF-8?...")
+    // where they read differently decoded.
+    void keepHeaderRefusal(qint32 n, const QString &statusLine) { headerRefusals.insert(n, statusLine); }
+    QString headerRefusalOf(qint32 n) const { return headerRefusals.value(n); }
+    void keepFieldsAsSent(qint32 n, const QStringList &fields) { fieldsAsSent.insert(n, fields); }
+    QStringList fieldsAsSentOf(qint32 n) const { return fieldsAsSent.value(n); }
+
+    // What RETR brought for a message. Kept apart from the entries: few of a large mailbox's
+    // messages are retrieved, and room for a body in every entry would cost every message.
+    struct RetrievedMessage {
+        QString Body;               // the reply to RETR as received, or its refusal
+        bool BodyExact = true;      // Body was all UTF-8, so it gives back the bytes the server sent
+        bool BodyRefused = false;   // Body is the server's refusal of RETR, no message
+        QByteArray Held;            // the message as the server holds it, once asked for and not exact in Body
+    };
+    bool isRetrieved(qint32 n) const { return retrievedMessages.contains(n); }
+    // Message n as retrieved; empty while it is not.
+    RetrievedMessage retrieved(qint32 n) const { return retrievedMessages.value(n); }
+    // For a change that is then told with changed(); message n is retrieved from now on.
+    RetrievedMessage &editRetrieved(qint32 n) { return retrievedMessages[n]; }
+
+    // The unique ids the server gave on the connection that listed the table: its reply to UIDL,
+    // status line to closing line (empty for a refusal), read as forEachUniqueId reads it.
+    void takeUniqueIds(const QByteArray &uidlReply);
+    // The id the server gave message n on that connection; empty for none.
+    QByteArray uniqueIdOf(qint32 n) const;
     // Whether message n's id finds it again beyond doubt, and why not.
     UniqueIds::Doubt doubtAbout(qint32 n) const;
 
@@ -63,6 +90,13 @@ signals:
 
 private:
     QVector<MessageEntry> rows{1};
+    // The reply to UIDL as it came, never changed, and each message's id as a view into it, by
+    // number: a large mailbox's ids cost no allocation each, and no entry grows to take its id.
+    QByteArray uidlReply;
+    QList<QByteArrayView> idsByNumber;
     QSet<QByteArray> repeatedIds;   // given to more than one message
     QHash<qint32, Suspicion> suspicions;
+    QHash<qint32, QString> headerRefusals;
+    QHash<qint32, QStringList> fieldsAsSent;
+    QHash<qint32, RetrievedMessage> retrievedMessages;
 };

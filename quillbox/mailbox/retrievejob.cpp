@@ -26,16 +26,16 @@ void RetrieveJob::start()
 
 void RetrieveJob::onBody(const Pop3Reply &reply)
 {
-    MessageEntry &entry = table.edit(message);
     if (body == pop3::Body::AsBytes) {
-        if (reply.ok())
-            entry.Held = storedMessage(reply.bytes);
+        // The bytes are asked for only once the text is in (FetchHeldJob).
+        if (reply.ok() && table.isRetrieved(message))
+            table.editRetrieved(message).Held = storedMessage(reply.bytes);
     } else {
         // The message as the server sent it, or its refusal, is the body from now on.
-        entry.Body = reply.ok() ? reply.text : reply.statusLine + QStringLiteral("\r\n");
-        entry.BodyExact = reply.textExact;
-        entry.BodyRefused = !reply.ok();
-        entry.Retrieved = true;
+        MessageTable::RetrievedMessage &retrieved = table.editRetrieved(message);
+        retrieved.Body = reply.ok() ? reply.text : reply.statusLine + QStringLiteral("\r\n");
+        retrieved.BodyExact = reply.textExact;
+        retrieved.BodyRefused = !reply.ok();
         table.changed(message);
     }
     if (session().stopRequested())

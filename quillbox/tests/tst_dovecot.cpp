@@ -6,6 +6,7 @@
 #include "support/testmessage.h"
 #include "support/throttlingproxy.h"
 #include "support/windowsession.h"
+#include "mailbox/messagetable.h"
 #include "window/messagelistmodel.h"
 
 #include <QCheckBox>
@@ -309,7 +310,7 @@ void tst_Dovecot::closingWhileABodyArrivesCarriesOutTheMarks()
             return;
         context.setProperty("closing", true);
         QMetaObject::invokeMethod(&context, [&] {
-            closedWhileArriving = !s.mailbox().messages().at(4).Retrieved && s.mailbox().isWaiting();
+            closedWhileArriving = !s.mailbox().table().isRetrieved(4) && s.mailbox().isWaiting();
             s.window->close();
         }, Qt::QueuedConnection);
     });
@@ -329,7 +330,7 @@ void tst_Dovecot::closingWhileABodyArrivesCarriesOutTheMarks()
                  qPrintable(s.log()));
     } else {
         QVERIFY2(s.log().endsWith(u"+OK Logging out, messages deleted.\r\n"_s), qPrintable(s.log()));
-        QVERIFY(s.mailbox().messages().at(4).Retrieved);
+        QVERIFY(s.mailbox().table().isRetrieved(4));
     }
 }
 
@@ -459,7 +460,7 @@ void tst_Dovecot::latin1MessageInTheReadableView()
     QCOMPARE(s.rowText(0), u" Grüße – bis bald"_s);
     s.doubleClick(0);
     QVERIFY(s.text("txtOutput").startsWith(u"+OK "_s));
-    QVERIFY(!s.mailbox().messages().at(1).BodyExact);
+    QVERIFY(!s.mailbox().table().retrieved(1).BodyExact);
 
     s.window->findChild<QCheckBox *>(u"chkReadable"_s)->click();
     s.settle();

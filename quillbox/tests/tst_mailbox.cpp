@@ -163,9 +163,9 @@ private slots:
         QCOMPARE(second.Date(), u" Tue, 8 Dec 2026 11:00:00 +0000"_s);
         QCOMPARE(second.Bytes, 1002);
         QVERIFY(second.HasSubject);
-        QVERIFY(second.HeaderRefused.isEmpty());
-        QVERIFY(second.FieldsAsSent.isEmpty());   // as sent they read the same
-        QVERIFY(!second.Retrieved);
+        QVERIFY(s.mailbox.table().headerRefusalOf(2).isEmpty());
+        QVERIFY(s.mailbox.table().fieldsAsSentOf(2).isEmpty());   // as sent they read the same
+        QVERIFY(!s.mailbox.table().isRetrieved(2));
         QCOMPARE(s.entry(3).Bytes, 1003);
         QCOMPARE(s.log, u"+OK POP3 server ready\r\n+OK\r\n+OK Logged in.\r\n+OK 3 3000\r\n"_s);
 
@@ -500,12 +500,12 @@ private slots:
         QVERIFY2(s.open(), qPrintable(s.log + s.server.receivedLines().join(u'|') + s.server.errors().join(u'|')));
         QCOMPARE(s.server.receivedLines(), (loggedIn + QStringList{u"STAT"_s, top(1), top(2)}));
         QCOMPARE(s.listed, (QList<qint32>{1, 2}));
-        QCOMPARE(s.entry(1).HeaderRefused, u"-ERR no such message"_s);
+        QCOMPARE(s.mailbox.table().headerRefusalOf(1), u"-ERR no such message"_s);
         QVERIFY(s.entry(1).Subject().isEmpty());
-        QVERIFY(s.entry(1).FieldsAsSent.isEmpty());
+        QVERIFY(s.mailbox.table().fieldsAsSentOf(1).isEmpty());
         QCOMPARE(s.entry(2).Subject(), u" Two"_s);
         QCOMPARE(s.entry(2).Bytes, 7);
-        QVERIFY(s.entry(2).HeaderRefused.isEmpty());
+        QVERIFY(s.mailbox.table().headerRefusalOf(2).isEmpty());
         QVERIFY(s.log.endsWith(u"-ERR no such message\r\n"_s));
         s.disconnect();
         QVERIFY(s.server.scriptFinished());
@@ -657,7 +657,7 @@ private slots:
         QCOMPARE(s.listed, (QList<qint32>{1, 2}));
         QCOMPARE(s.entry(1).Subject(), u" First"_s);
         QCOMPARE(s.entry(1).Bytes, 1001);
-        QCOMPARE(s.entry(2).HeaderRefused, u"-ERR no such message"_s);
+        QCOMPARE(s.mailbox.table().headerRefusalOf(2), u"-ERR no such message"_s);
         QCOMPARE(s.log, u"+OK POP3 server ready\r\n+OK\r\n+OK Logged in.\r\n+OK 5 5000\r\n"
                         "-ERR no such message\r\n+OK Bye\r\n"_s);
         QCOMPARE(s.state(), Mailbox::State::Disconnected);
@@ -732,10 +732,11 @@ private slots:
         QCOMPARE(s.entries(), listed);
         QCOMPARE(s.state() == Mailbox::State::Ready, stillConnected);
         // What is kept of a header is no larger than the cap, and a failed body is not kept at all.
-        for (const MessageEntry &entry : s.mailbox.messages()) {
+        for (qint32 n = 0; n <= s.entries(); ++n) {
+            const MessageEntry &entry = s.entry(n);
             QVERIFY(entry.From().size() + entry.Subject().size() + entry.Date().size() <= Pop3Session::MultilineCap);
-            QVERIFY(!entry.Retrieved);
-            QVERIFY(entry.Body.isEmpty());
+            QVERIFY(!s.mailbox.table().isRetrieved(n));
+            QVERIFY(s.mailbox.table().retrieved(n).Body.isEmpty());
         }
         if (kind == Hostile::OversizedHeader)
             QCOMPARE(s.entry(1).Subject(), u" Big header"_s);
@@ -749,7 +750,7 @@ private slots:
                 QVERIFY2(entry.Subject().size() <= HeaderField::keptLimit, qPrintable(QString::number(entry.Subject().size())));
                 QVERIFY(entry.FieldsCut);
                 QCOMPARE(entry.From(), u" a@example.org"_s);
-                for (const QString &asSent : entry.FieldsAsSent)
+                for (const QString &asSent : s.mailbox.table().fieldsAsSentOf(n))
                     QVERIFY(asSent.size() <= u"Subject:"_s.size() + HeaderField::keptLimit);
             }
         }
@@ -1051,8 +1052,8 @@ private slots:
         }
         // A body is kept only when it came in whole.
         if (wait == Wait::Body) {
-            QCOMPARE(s.entry(1).Retrieved, replyWithinGrace);
-            QCOMPARE(s.entry(1).Body.size(), replyWithinGrace ? bodyStart.size() + bodyEnd.size() : 0);
+            QCOMPARE(s.mailbox.table().isRetrieved(1), replyWithinGrace);
+            QCOMPARE(s.mailbox.table().retrieved(1).Body.size(), replyWithinGrace ? bodyStart.size() + bodyEnd.size() : 0);
         }
     }
 

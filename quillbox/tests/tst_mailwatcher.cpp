@@ -12,6 +12,7 @@
 #include "account/accounts.h"
 #include "account/accountsettings.h"
 #include "mailbox/mailbox.h"
+#include "mailbox/messagetable.h"
 #include "stores/settingsstore.h"
 #include "watch/mailwatcher.h"
 
@@ -154,7 +155,7 @@ private slots:
         // The window's connection carried on meanwhile, and still does.
         QCOMPARE(window.state(), MailboxState::Ready);
         QVERIFY(succeeded(window.retrieve(1)));
-        QVERIFY(window.messages().at(1).Body.contains(u"Already there"_s));
+        QVERIFY(window.table().retrieved(1).Body.contains(u"Already there"_s));
         window.disconnectFromServer();
         QTRY_COMPARE_WITH_TIMEOUT(window.state(), MailboxState::Disconnected, CheckLimitMs);
         // Nothing was deleted by the checks.

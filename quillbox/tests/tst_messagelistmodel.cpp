@@ -18,34 +18,47 @@ using Column = MessageListModel::Column;
 
 namespace {
 
-// An entry as the mailbox lists it: the fields as the header reader gives them, blank first.
-MessageEntry listed(const QString &from, const QString &subject, const QString &date, qint32 bytes)
-{
+// A message as the mailbox lists it: its entry, and what the table keeps beside the entries of a
+// few.
+struct Listed {
     MessageEntry entry;
-    entry.setFields(from, subject, date);
-    entry.Bytes = bytes;
-    entry.HasSubject = true;
-    return entry;
+    QString headerRefused;
+    QStringList fieldsAsSent;
+};
+
+// The fields as the header reader gives them, blank first.
+Listed listed(const QString &from, const QString &subject, const QString &date, qint32 bytes)
+{
+    Listed message;
+    message.entry.setFields(from, subject, date);
+    message.entry.Bytes = bytes;
+    message.entry.HasSubject = true;
+    return message;
 }
 
-void add(MessageTable &table, const QList<MessageEntry> &entries)
+void add(MessageTable &table, const QList<Listed> &messages)
 {
-    for (const MessageEntry &entry : entries)
-        table.append([&entry](MessageEntry &row) { row = entry; });
+    for (const Listed &message : messages) {
+        table.append([&message](MessageEntry &row) { row = message.entry; });
+        if (!message.headerRefused.isEmpty())
+            table.keepHeaderRefusal(table.count(), message.headerRefused);
+        if (!message.fieldsAsSent.isEmpty())
+            table.keepFieldsAsSent(table.count(), message.fieldsAsSent);
+    }
 }
 
-MessageEntry refused(const QString &statusLine)
+Listed refused(const QString &statusLine)
 {
-    MessageEntry entry;
-    entry.HeaderRefused = statusLine;
-    return entry;
+    Listed message;
+    message.headerRefused = statusLine;
+    return message;
 }
 
 // A table listed whole, and the model and the order over it.
 struct Listing {
-    explicit Listing(const QList<MessageEntry> &entries)
+    explicit Listing(const QList<Listed> &messages)
     {
-        add(table, entries);
+        add(table, messages);
         for (qint32 n = 1; n <= table.count(); ++n)
             model.entryListed(n);
         model.showListed();
@@ -67,10 +80,10 @@ struct Listing {
 
 // Five messages that sort differently by every column, with ties that keep the server's order;
 // one subject has no blank after its colon.
-QList<MessageEntry> fiveMessages()
+QList<Listed> fiveMessages()
 {
-    MessageEntry noSubject = listed(u" Émile <e@example.org>"_s, QString(), u" 1 Jan 2024 00:00:00 GMT"_s, 700);
-    noSubject.HasSubject = false;
+    Listed noSubject = listed(u" Émile <e@example.org>"_s, QString(), u" 1 Jan 2024 00:00:00 GMT"_s, 700);
+    noSubject.entry.HasSubject = false;
     return {listed(u" Zed <z@example.org>"_s, u" beta"_s, u" Tue, 14 Mar 2023 10:12:33 +0100 (CET)"_s, 2000),
             listed(u" ann <a@example.org>"_s, u" Alpha"_s, u" soon"_s, 50),
             listed(u" Bob <b@example.org>"_s, u"Aardvark"_s, u" Mon, 13 Mar 2023 23:00:00 -0500"_s, 4100000),
@@ -91,7 +104,7 @@ private slots:
 
     void columnsShowTheEntry_data()
     {
-        QTest::addColumn<MessageEntry>("entry");
+        QTest::addColumn<Listed>("entry");
         QTest::addColumn<QStringList>("columns");   // subject, from, date, size as shown
         // The date in the person's own time, short.
         const QString sent = QLocale().toString(QDateTime(QDate(2024, 1, 1), QTime(10, 0), Qt::UTC).toLocalTime(),
@@ -100,8 +113,8 @@ private slots:
         QTest::newRow("listed")
             << listed(u" ann@example.org"_s, u" Lunch"_s, u" Mon, 1 Jan 2024 10:00:00 +0000 (UTC)"_s, 532)
             << QStringList{u" Lunch"_s, u" ann@example.org"_s, sent, u"532 bytes"_s};
-        MessageEntry noSubject = listed(u" a"_s, QString(), u" d"_s, 4100000);
-        noSubject.HasSubject = false;
+        Listed noSubject = listed(u" a"_s, QString(), u" d"_s, 4100000);
+        noSubject.entry.HasSubject = false;
         QTest::newRow("no subject, megabytes")
             << noSubject << QStringList{u" (no subject)"_s, u" a"_s, u" d"_s, u"4.1 MB"_s};
         QTest::newRow("an empty subject is a subject, a date naming no time as sent")
@@ -116,7 +129,7 @@ private slots:
     }
     void columnsShowTheEntry()
     {
-        QFETCH(MessageEntry, entry);
+        QFETCH(Listed, entry);
         QFETCH(QStringList, columns);
         Listing listing({entry});
         QCOMPARE(listing.model.rowCount(), 1);
@@ -128,15 +141,15 @@ private slots:
     // The tool tip shows the fields decoded and whole, then as they were sent when that differs.
     void toolTip_data()
     {
-        QTest::addColumn<MessageEntry>("entry");
+        QTest::addColumn<Listed>("entry");
         QTest::addColumn<QString>("tip");
         const QString start = u"<p style=\"white-space:pre-wrap\">"_s;
         QTest::newRow("sent as shown")
             << listed(u" ann"_s, u" Hi <b>"_s, u" d"_s, 1)
             << start + u"Subject: Hi &lt;b&gt;<br>From: ann<br>Date: d</p>"_s;
         // Only what reads differently as sent is kept, and shown.
-        MessageEntry encoded = listed(u" ann"_s, u" Grüße"_s, u" d"_s, 1);
-        encoded.FieldsAsSent = {u"Subject: =?UTF-8?Q?Gr=C3=BC=C3=9Fe?="_s};
+        Listed encoded = listed(u" ann"_s, u" Grüße"_s, u" d"_s, 1);
+        encoded.fieldsAsSent = {u"Subject: =?UTF-8?Q?Gr=C3=BC=C3=9Fe?="_s};
         QTest::newRow("sent encoded")
             << encoded
             << start + u"Subject: Grüße<br>From: ann<br>Date: d<br><br>As sent:<br>"
@@ -145,7 +158,7 @@ private slots:
     }
     void toolTip()
     {
-        QFETCH(MessageEntry, entry);
+        QFETCH(Listed, entry);
         QFETCH(QString, tip);
         Listing listing({entry});
         for (const Column column : {Column::Subject, Column::Size})
@@ -275,7 +288,7 @@ private slots:
     // back with every message.
     void entriesListedWhileSortedFallIntoPlace()
     {
-        const QList<MessageEntry> five = fiveMessages();
+        const QList<Listed> five = fiveMessages();
         Listing listing(five.mid(0, 2));
         listing.sorted.sort(int(Column::Date), Qt::DescendingOrder);
         QCOMPARE(listing.shown(), (QList<qint32>{1, 2}));

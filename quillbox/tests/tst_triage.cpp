@@ -6,6 +6,7 @@
 
 #include "account/senderrules.h"
 #include "account/settingsnames.h"
+#include "mailbox/messagetable.h"
 #include "platform/statusline.h"
 
 #include <QAction>
@@ -401,7 +402,7 @@ void tst_Triage::readableViewShowsWhereLinksLead()
     QVERIFY2(s.connected(), qPrintable(s.log()));
     s.window->findChild<QCheckBox *>(u"chkReadable"_s)->click();
     s.doubleClick(0);
-    QVERIFY(s.mailbox().messages().at(1).Retrieved);
+    QVERIFY(s.mailbox().table().isRetrieved(1));
     const QString view = s.text("txtOutput");
     QVERIFY2(view.contains(u"\nSee all deals <https://deals.example/offer?id=7>\n"_s), qPrintable(view));
     QVERIFY2(view.contains(u"\nSign in at www.bank.example <https://evil.example/login> [The link text shows "

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -165,21 +166,38 @@ QHash<qint32, qint32> listSizes(QByteArrayView listReply)
     return sizes;
 }
 
-UniqueIds uniqueIds(QByteArrayView uidlReply)
+void forEachUniqueId(QByteArrayView uidlReply, const std::function<void(qint32, QByteArrayView)> &take)
 {
-    UniqueIds ids;
-    QSet<QByteArray> seen;
-    forEachListedLine(uidlReply, [&](QByteArrayView line, const QList<QByteArrayView> &words) {
+    forEachListedLine(uidlReply, [&take](QByteArrayView line, const QList<QByteArrayView> &words) {
         const std::optional<qint32> number = plainNumber(words[0]);
         if (!number || *number <= 0)
             return;
         // Whole: from the id's first character to the line end.
-        const QByteArray id = line.sliced(words[1].data() - line.data()).toByteArray();
-        if (seen.contains(id))
-            ids.repeated.insert(id);
-        seen.insert(id);
-        ids.byNumber.insert(*number, id);
+        take(*number, line.sliced(words[1].data() - line.data()));
     });
+}
+
+// Sorted, equal ids stand side by side: no set of every id is needed to find the repeated ones.
+QSet<QByteArray> repeatedAmong(QList<QByteArrayView> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    QSet<QByteArray> repeated;
+    for (qsizetype i = 1; i < ids.size(); ++i) {
+        if (ids[i] == ids[i - 1])
+            repeated.insert(ids[i].toByteArray());
+    }
+    return repeated;
+}
+
+UniqueIds uniqueIds(QByteArrayView uidlReply)
+{
+    UniqueIds ids;
+    QList<QByteArrayView> given;
+    forEachUniqueId(uidlReply, [&](qint32 number, QByteArrayView id) {
+        ids.byNumber.insert(number, id.toByteArray());
+        given << id;
+    });
+    ids.repeated = repeatedAmong(std::move(given));
     return ids;
 }
 

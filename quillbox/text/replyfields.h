@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
+#include <QList>
 #include <QSet>
 
+#include <functional>
 #include <optional>
 
 // Cutting fields out of the server's replies, as the bytes received. Whether a reply was accepted
@@ -29,10 +31,15 @@ std::optional<qint32> statusLineSize(QByteArrayView statusLine);
 // per message.
 QHash<qint32, qint32> listSizes(QByteArrayView listReply);
 
-// The unique ids of a multi-line reply to "UIDL" (RFC 1939): one "number id" line per message.
-// An id is read whole, everything after the number and its blank up to the line end, so that two
-// ids that differ only after a blank are never taken for one. Lines without a readable number or
-// without an id are passed over.
+// The "number id" lines of a multi-line reply to "UIDL" (RFC 1939), one per message, each handed
+// to `take` in the reply's order, the id as a view into the reply. An id is read whole, everything
+// after the number and its blank up to the line end, so that two ids that differ only after a
+// blank are never taken for one. Lines without a readable number or without an id are passed over.
+void forEachUniqueId(QByteArrayView uidlReply, const std::function<void(qint32 number, QByteArrayView id)> &take);
+// The ids that occur more than once among these.
+QSet<QByteArray> repeatedAmong(QList<QByteArrayView> ids);
+
+// The unique ids of a multi-line reply to "UIDL", read as forEachUniqueId reads them.
 struct UniqueIds {
     QHash<qint32, QByteArray> byNumber;
     QSet<QByteArray> repeated;   // ids the server gave to more than one message

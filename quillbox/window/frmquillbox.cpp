@@ -1,5 +1,6 @@
 #include "window/frmquillbox.h"
 
+#include "mailbox/messagetable.h"
 #include "platform/msgbox.h"
 #include "platform/statusline.h"
 #include "platform/subjecttable.h"
@@ -445,7 +446,7 @@ void frmQuillbox::updateEnabledState()
                                     static_cast<QWidget *>(cmdAccountRemove)})
         accountControl->setEnabled(disconnected);
     // A message kept whole can be saved after the connection has ended; another is retrieved first.
-    const bool canSave = selected > 0 && (ready || (!mailbox.isBusy() && mailbox.messages()[selected].Retrieved));
+    const bool canSave = selected > 0 && (ready || (!mailbox.isBusy() && mailbox.table().isRetrieved(selected)));
     saveMessageAction->setEnabled(canSave);
     saveAttachmentsAction->setEnabled(canSave);
     const bool listUsable = state == Mailbox::State::Listing || state == Mailbox::State::Ready;

@@ -2,6 +2,7 @@
 // whether it is checked for new mail in the background, and coming to it from a notification.
 #include "window/frmquillbox.h"
 
+#include "mailbox/messagetable.h"
 #include "platform/msgbox.h"
 #include "platform/statusline.h"
 #include "platform/subjecttable.h"
@@ -195,9 +196,9 @@ void frmQuillbox::chooseMessages(const QList<QByteArray> &uniqueIds)
     const QSet<QByteArray> wanted(uniqueIds.cbegin(), uniqueIds.cend());
     QItemSelection chosen;
     QModelIndex first;
-    const QVector<MessageEntry> &messages = mailbox.messages();
-    for (qint32 n = 1; n < messages.size() && !wanted.isEmpty(); ++n) {
-        if (!wanted.contains(messages[n].uniqueId()))
+    const MessageTable &messages = mailbox.table();
+    for (qint32 n = 1; n <= messages.count() && !wanted.isEmpty(); ++n) {
+        if (!wanted.contains(messages.uniqueIdOf(n)))
             continue;
         const QModelIndex row = sortedMessages->indexOf(n);
         if (!row.isValid())

@@ -3,6 +3,7 @@
 #include "window/frmquillbox.h"
 
 #include "mailbox/mailboxjob.h"
+#include "mailbox/messagetable.h"
 #include "message/readableview.h"
 #include "platform/subjecttable.h"
 #include "platform/textview.h"
@@ -37,7 +38,7 @@ QList<qint32> frmQuillbox::selectedMessages() const
 
 void frmQuillbox::ShowBody(qint32 n)
 {
-    if (mailbox.messages()[n].Retrieved) {
+    if (mailbox.table().isRetrieved(n)) {
         showMessage(n);
         return;
     }
@@ -46,7 +47,7 @@ void frmQuillbox::ShowBody(qint32 n)
         return;
     // The body is shown when it is in, if its message is still the one chosen.
     connect(retrieving, &MailboxJob::finished, this, [this, n] {
-        if (selectedMessage() == n && mailbox.messages()[n].Retrieved)
+        if (selectedMessage() == n && mailbox.table().isRetrieved(n))
             showMessage(n);
     });
 }
@@ -55,9 +56,9 @@ void frmQuillbox::ShowBody(qint32 n)
 // readable from the bytes the server sent; the message kept is the same either way.
 void frmQuillbox::showMessage(qint32 n)
 {
-    const MessageEntry &entry = mailbox.messages()[n];
-    if (!chkReadable->isChecked() || entry.BodyRefused) {
-        txtOutput->setPlainText(entry.Body);
+    const MessageTable::RetrievedMessage retrieved = mailbox.table().retrieved(n);
+    if (!chkReadable->isChecked() || retrieved.BodyRefused) {
+        txtOutput->setPlainText(retrieved.Body);
         return;
     }
     if (const std::optional<QByteArray> held = mailbox.heldMessage(n)) {
@@ -66,7 +67,7 @@ void frmQuillbox::showMessage(qint32 n)
     }
     // A body that is not all UTF-8 (Latin-1 in 8 bits, say) is read from its bytes, asked for once
     // more; until they are in, and without a connection, from its text.
-    txtOutput->setPlainText(readableView(storedMessage(entry.Body.toUtf8())));
+    txtOutput->setPlainText(readableView(storedMessage(retrieved.Body.toUtf8())));
     if (MailboxJob *fetching = mailbox.fetchHeldMessage(n)) {
         connect(fetching, &MailboxJob::finished, this, [this, n] {
             if (selectedMessage() == n && chkReadable->isChecked() && mailbox.heldMessage(n))
@@ -82,7 +83,7 @@ void frmQuillbox::lstHeaders_Click()
     if (m == 0)
         return;
     showDetails(m);
-    if (mailbox.messages()[m].Retrieved)
+    if (mailbox.table().isRetrieved(m))
         ShowBody(m);
     else
         txtOutput->clear();
@@ -119,6 +120,6 @@ void frmQuillbox::chkReadable_Click()
 {
     if (const std::optional<QString> problem = view.setReadableView(chkReadable->isChecked()))
         showNotices({tr("The settings could not be saved.\n\n%1").arg(*problem)});
-    if (const qint32 m = selectedMessage(); m > 0 && mailbox.messages()[m].Retrieved)
+    if (const qint32 m = selectedMessage(); m > 0 && mailbox.table().isRetrieved(m))
         showMessage(m);
 }

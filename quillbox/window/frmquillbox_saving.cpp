@@ -2,6 +2,7 @@
 // the mail suggests are its sender's choice: they are made safe, and nothing is replaced unasked.
 #include "window/frmquillbox.h"
 
+#include "mailbox/messagetable.h"
 #include "message/messagecontent.h"
 #include "message/safefilename.h"
 #include "message/savefile.h"
@@ -34,18 +35,18 @@ void frmQuillbox::withCurrentHeldMessage(const std::function<void(qint32 message
     const qint32 m = selectedMessage();
     if (m == 0)
         return;
-    const bool kept = mailbox.messages()[m].Retrieved;
+    const bool kept = mailbox.table().isRetrieved(m);
     const auto haveIt = [this, m, kept, save] {
-        const MessageEntry &entry = mailbox.messages()[m];
-        if (!kept && entry.Retrieved && selectedMessage() == m)
+        const MessageTable::RetrievedMessage retrieved = mailbox.table().retrieved(m);
+        if (!kept && mailbox.table().isRetrieved(m) && selectedMessage() == m)
             showMessage(m);
         if (const std::optional<QByteArray> held = mailbox.heldMessage(m)) {
             save(m, *held);
             return;
         }
         // A connection that broke meanwhile has said why on the Status page already.
-        if (entry.BodyRefused)
-            MsgBox(this, tr("The server refused to send this message: %1").arg(entry.Body.trimmed()));
+        if (retrieved.BodyRefused)
+            MsgBox(this, tr("The server refused to send this message: %1").arg(retrieved.Body.trimmed()));
         else if (mailbox.state() == Mailbox::State::Disconnected && !mailbox.isBusy())
             MsgBox(this, tr("This message has to be retrieved from the server before it can be saved: connect, "
                             "then save it again."));

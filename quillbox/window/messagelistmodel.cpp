@@ -132,31 +132,32 @@ QVariant MessageListModel::data(const QModelIndex &index, int role) const
     const MessageEntry *entry = entryAt(index);
     if (!entry)
         return {};
+    const qint32 message = index.row() + 1;
     const auto column = Column(index.column());
     const bool suspect = entry->JudgedSpam || entry->FailedCheck || entry->SenderInDisguise;
     switch (role) {
     case Qt::DisplayRole:
-        return shownText(*entry, column);
+        return shownText(message, column);
     case Qt::ToolTipRole:
-        return toolTip(*entry, index.row() + 1);
+        return toolTip(message);
     case Qt::DecorationRole:
         return column == Column::Subject && suspect ? warningIcon : QVariant();
     case Qt::AccessibleTextRole:
         if (column == Column::Subject && suspect)
-            return accessibleText(*entry);
-        return entry->Deleted ? markedData(*entry, column, role) : QVariant();
+            return accessibleText(message);
+        return entry->Deleted ? markedData(message, column, role) : QVariant();
     case SortKeyRole:
-        return sortKey(*entry, column);
+        return sortKey(message, column);
     case Qt::TextAlignmentRole:
         return column == Column::Size ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     default:
-        return entry->Deleted ? markedData(*entry, column, role) : QVariant();
+        return entry->Deleted ? markedData(message, column, role) : QVariant();
     }
 }
 
 // A marked row keeps its text and its place; it is struck through and greyed, and announced as
 // marked in every column.
-QVariant MessageListModel::markedData(const MessageEntry &entry, Column column, int role) const
+QVariant MessageListModel::markedData(qint32 message, Column column, int role) const
 {
     switch (role) {
     case Qt::FontRole: {
@@ -168,7 +169,7 @@ QVariant MessageListModel::markedData(const MessageEntry &entry, Column column, 
     case Qt::ForegroundRole:
         return palette.brush(QPalette::Disabled, QPalette::Text);
     case Qt::AccessibleTextRole:
-        return tr("%1, marked for deletion").arg(shownText(entry, column));
+        return tr("%1, marked for deletion").arg(shownText(message, column));
     case Qt::AccessibleDescriptionRole:
         return tr("Marked for deletion");
     default:
@@ -178,12 +179,13 @@ QVariant MessageListModel::markedData(const MessageEntry &entry, Column column, 
 
 // The subject reads as the list has always shown it, a stand-in lined up with the subjects, which
 // keep the blank after their colon.
-QString MessageListModel::shownText(const MessageEntry &entry, Column column) const
+QString MessageListModel::shownText(qint32 message, Column column) const
 {
+    const MessageEntry &entry = table->at(message);
     switch (column) {
     case Column::Subject:
-        if (!entry.HeaderRefused.isEmpty())
-            return u' ' + tr("(header not available: %1)").arg(elided(entry.HeaderRefused, ShownFieldLimit));
+        if (const QString refusal = table->headerRefusalOf(message); !refusal.isEmpty())
+            return u' ' + tr("(header not available: %1)").arg(elided(refusal, ShownFieldLimit));
         if (!entry.HasSubject)
             return u' ' + tr("(no subject)");
         return elided(entry.Subject(), ShownFieldLimit);
@@ -202,12 +204,13 @@ QString MessageListModel::shownText(const MessageEntry &entry, Column column) co
     return {};
 }
 
-QVariant MessageListModel::sortKey(const MessageEntry &entry, Column column) const
+QVariant MessageListModel::sortKey(qint32 message, Column column) const
 {
+    const MessageEntry &entry = table->at(message);
     switch (column) {
     case Column::Subject:
     case Column::From:
-        return shownText(entry, column);
+        return shownText(message, column);
     case Column::Date:
         if (const QDateTime sent = messageDate(entry.Date()); sent.isValid())
             return sent;
@@ -241,9 +244,10 @@ QStringList MessageListModel::suspicions(qint32 message) const
 }
 
 // The first column as read aloud: the subject, its mark, and what speaks against it.
-QString MessageListModel::accessibleText(const MessageEntry &entry) const
+QString MessageListModel::accessibleText(qint32 message) const
 {
-    QString text = shownText(entry, Column::Subject);
+    const MessageEntry &entry = table->at(message);
+    QString text = shownText(message, Column::Subject);
     if (entry.Deleted)
         text = tr("%1, marked for deletion").arg(text);
     if (entry.JudgedSpam)
@@ -255,8 +259,9 @@ QString MessageListModel::accessibleText(const MessageEntry &entry) const
     return text;
 }
 
-QString MessageListModel::toolTip(const MessageEntry &entry, qint32 message) const
+QString MessageListModel::toolTip(qint32 message) const
 {
+    const MessageEntry &entry = table->at(message);
     const auto shown = [&entry](const QString &field) {
         return entry.FieldsCut && field.size() >= HeaderField::keptLimit
             ? tr("%1, cut at %2 characters").arg(elided(field, ShownFieldLimit)).arg(HeaderField::keptLimit)
@@ -265,16 +270,17 @@ QString MessageListModel::toolTip(const MessageEntry &entry, qint32 message) con
     QStringList tip = suspicions(message);
     if (!tip.isEmpty())
         tip << QString();
-    if (entry.HeaderRefused.isEmpty()) {
+    const QString refusal = table->headerRefusalOf(message);
+    if (refusal.isEmpty()) {
         tip << tr("Subject:") + shown(entry.Subject()) << tr("From:") + shown(entry.From())
             << tr("Date:") + shown(entry.Date());
-        if (!entry.FieldsAsSent.isEmpty()) {
+        if (const QStringList asSent = table->fieldsAsSentOf(message); !asSent.isEmpty()) {
             tip << QString() << tr("As sent:");
-            for (const QString &field : entry.FieldsAsSent)
+            for (const QString &field : asSent)
                 tip << shown(field);
         }
     } else {
-        tip << elided(entry.HeaderRefused, ShownFieldLimit);
+        tip << elided(refusal, ShownFieldLimit);
     }
     QStringList lines;
     for (const QString &line : std::as_const(tip))

@@ -58,12 +58,13 @@ public:
 
 private:
     const MessageEntry *entryAt(const QModelIndex &index) const;
-    QString shownText(const MessageEntry &entry, Column column) const;
-    QVariant sortKey(const MessageEntry &entry, Column column) const;
-    QVariant markedData(const MessageEntry &entry, Column column, int role) const;
-    QString toolTip(const MessageEntry &entry, qint32 message) const;
+    // What message n's row shows, made from the table; n has a row.
+    QString shownText(qint32 message, Column column) const;
+    QVariant sortKey(qint32 message, Column column) const;
+    QVariant markedData(qint32 message, Column column, int role) const;
+    QString toolTip(qint32 message) const;
     QStringList suspicions(qint32 message) const;
-    QString accessibleText(const MessageEntry &entry) const;
+    QString accessibleText(qint32 message) const;
 
     const MessageTable *table;
     QPalette palette;

@@ -7,6 +7,7 @@
 #include "account/modquillbox.h"
 #include "account/rememberedanswers.h"
 #include "mailbox/mailbox.h"
+#include "mailbox/messagetable.h"
 #include "stores/settingsstore.h"
 
 #include <QList>
@@ -59,7 +60,7 @@ struct MailboxSession {
     {
         if (MailboxJob *job = mailbox.retrieve(n))
             resultOf(job);
-        return mailbox.messages().value(n).Retrieved;
+        return mailbox.table().isRetrieved(n);
     }
     std::optional<QByteArray> heldMessage(qint32 n)
     {
