@@ -97,6 +97,7 @@ private:
     void Form_Initialize();
     void createAccountControls();
     void fillAccounts();
+    void showAccount(const QString &key);
     void cboAccount_Click();
     void cmdAccountNew_Click();
     void cmdAccountRemove_Click();

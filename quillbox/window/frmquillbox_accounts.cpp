@@ -118,6 +118,12 @@ void frmQuillbox::cboAccount_Click()
         fillAccounts();
         return;
     }
+    showAccount(key);
+}
+
+// The Settings page and the list change to another account: nothing of the last one stays shown.
+void frmQuillbox::showAccount(const QString &key)
+{
     shownKey = key;
     txtPW->clear();
     mailbox.clearMessages();
@@ -134,10 +140,7 @@ void frmQuillbox::cmdAccountNew_Click()
     shownKey = accounts.add(notices);
     showNotices(notices);
     fillAccounts();
-    txtPW->clear();
-    mailbox.clearMessages();
-    emit accountShown(shownKey);
-    GetINI();
+    showAccount(shownKey);
     emit accountsChanged();
     showPage(3);   // the focus goes to the first empty box
 }
@@ -155,10 +158,7 @@ void frmQuillbox::cmdAccountRemove_Click()
     showNotices(notices);
     shownKey = accounts.keys().constFirst();
     fillAccounts();
-    txtPW->clear();
-    mailbox.clearMessages();
-    emit accountShown(shownKey);
-    GetINI();
+    showAccount(shownKey);
     emit accountsChanged();
     statusLine->showDone(tr("Removed the account %1").arg(name));
 }
